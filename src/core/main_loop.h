@@ -1,0 +1,12 @@
+#pragma once
+// The main loop: one thread, one polling pass after another, with the 5-second housekeeping.
+
+#include <string>
+
+struct Station;
+
+void mainLoop(Station& st);      // never returns (EndProgram ends the program)
+void mainLoopPass(Station& st);  // one pass
+void housekeeping(Station& st);
+void receiveTncLines(Station& st);
+std::string readTncLine(Station& st, double timeout);

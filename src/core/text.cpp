@@ -1,0 +1,143 @@
+// Text and number helpers: 1-based column access that never overruns, and the number forms of
+// the program's files and screens.
+#include "core/text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string mid(std::string_view s, int col, int len) {
+  if (col < 1 || len <= 0 || col > static_cast<int>(s.size())) return {};
+  return std::string(s.substr(static_cast<size_t>(col - 1), static_cast<size_t>(len)));
+}
+
+std::string mid(std::string_view s, int col) {
+  if (col < 1 || col > static_cast<int>(s.size())) return {};
+  return std::string(s.substr(static_cast<size_t>(col - 1)));
+}
+
+std::string left(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return std::string(s.substr(0, static_cast<size_t>(n)));
+}
+
+std::string right(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (n >= static_cast<int>(s.size())) return std::string(s);
+  return std::string(s.substr(s.size() - static_cast<size_t>(n)));
+}
+
+void setMid(std::string& s, int col, std::string_view text, int len) {
+  if (col < 1 || col > static_cast<int>(s.size())) return;
+  size_t count = text.size();
+  if (len >= 0 && static_cast<size_t>(len) < count) count = static_cast<size_t>(len);
+  size_t room = s.size() - static_cast<size_t>(col - 1);
+  if (count > room) count = room;
+  s.replace(static_cast<size_t>(col - 1), count, text.substr(0, count));
+}
+
+int instr(int start, std::string_view s, std::string_view pattern) {
+  if (start < 1) start = 1;
+  if (start > static_cast<int>(s.size())) return 0;
+  if (pattern.empty()) return start;
+  size_t at = s.find(pattern, static_cast<size_t>(start - 1));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string rtrim(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return std::string(s.substr(0, end));
+}
+
+std::string ltrim(std::string_view s) {
+  size_t begin = 0;
+  while (begin < s.size() && s[begin] == ' ') ++begin;
+  return std::string(s.substr(begin));
+}
+
+std::string trim(std::string_view s) { return ltrim(rtrim(s)); }
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string padTo(std::string_view s, int n) {
+  if (n <= 0) return {};
+  std::string out(s.substr(0, static_cast<size_t>(n)));
+  out.resize(static_cast<size_t>(n), ' ');
+  return out;
+}
+
+std::string padLeft(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (static_cast<int>(s.size()) >= n) return right(s, n);
+  return std::string(static_cast<size_t>(n) - s.size(), ' ') + std::string(s);
+}
+
+std::string zeroPad(long value, int width) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+std::string numberText(double value) {
+  float single = static_cast<float>(value);
+  if (!std::isfinite(single)) return single < 0 ? "-0" : " 0";
+  std::string sign = single < 0 ? "-" : " ";
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(static_cast<double>(single)));
+  std::string digits = buffer;
+  size_t e = digits.find('E');
+  std::string mantissa = digits.substr(0, e);
+  std::string exponent = e == std::string::npos ? "" : digits.substr(e);
+  if (mantissa.find('.') != std::string::npos) {
+    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  }
+  if (mantissa.size() > 1 && mantissa[0] == '0' && mantissa[1] == '.') mantissa.erase(0, 1);
+  if (!exponent.empty()) {
+    // "E+07" stays as written; the value is then out of the ordinary range.
+  }
+  if (mantissa.empty()) mantissa = "0";
+  if (mantissa == "0") sign = " ";
+  return sign + mantissa + exponent;
+}
+
+double val(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  bool digits = false;
+  bool point = false;
+  while (i < text.size()) {
+    char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    number += c;
+    ++i;
+  }
+  if (!digits) return 0;
+  if (i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
+    size_t first = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - first < 4) exponent += text[j++];
+    if (j > first) number += exponent;
+  }
+  double result = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(result)) return 0;
+  return result;
+}

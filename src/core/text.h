@@ -1,0 +1,46 @@
+#pragma once
+// Text and number helpers shared by the whole program.
+//
+// Records are fixed-column text addressed by 1-based columns, so these helpers count from 1 too.
+// Invariants: a read past the end of a text gives an empty text (or the part that exists); a write
+// into a text never changes its length, so a record keeps its width whatever is written into it.
+// Nothing here throws or reads outside a string, whatever the input.
+
+#include <string>
+#include <string_view>
+
+// The `len` characters of `s` starting at column `col` (1-based); fewer when `s` ends sooner.
+std::string mid(std::string_view s, int col, int len);
+// Everything of `s` from column `col` on.
+std::string mid(std::string_view s, int col);
+std::string left(std::string_view s, int n);
+std::string right(std::string_view s, int n);
+
+// Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),
+// clipped at the end of `s`: the length of `s` never changes.
+void setMid(std::string& s, int col, std::string_view text, int len = -1);
+
+// 1-based column of the first `pattern` in `s` at or after column `start`, or 0.
+int instr(int start, std::string_view s, std::string_view pattern);
+inline int instr(std::string_view s, std::string_view pattern) { return instr(1, s, pattern); }
+
+std::string rtrim(std::string_view s);
+std::string ltrim(std::string_view s);
+std::string trim(std::string_view s);
+std::string upper(std::string_view s);
+// `s` cut or blank-padded to exactly `n` characters.
+std::string padTo(std::string_view s, int n);
+// `s` blank-padded on the left (right-aligned) or cut to its last `n` characters.
+std::string padLeft(std::string_view s, int n);
+// `value` as a zero-padded digit string of `width` digits ("045"); negative values keep their sign.
+std::string zeroPad(long value, int width);
+
+// The number display form: "-" for a negative value or a blank otherwise, then up to seven
+// significant digits, no leading zero before the decimal point (" .5"), no exponent for ordinary
+// values. No trailing blank: the callers that write files and lists add it.
+std::string numberText(double value);
+
+// Reads a number the way the program's files and answers are read: leading blanks skipped, an
+// optional sign, digits with at most one decimal point and an optional exponent; stops at the first
+// character that cannot continue the number. An empty or unreadable text gives 0.
+double val(std::string_view text);

@@ -1,0 +1,7 @@
+#pragma once
+// State owned by the files subsystem (composed into Station).
+
+#include <string>
+
+struct FileState {
+};

@@ -1,0 +1,2 @@
+// tarn: command line, backend choice, start-up.
+int main() { return 0; }

@@ -1,0 +1,131 @@
+#pragma once
+// The station tables: every station heard, its latest report, its header, the ALL log, the heard
+// counts per hour, the message and bulletin tables. Records are fixed-width, blank-padded text
+// addressed by 1-based columns (core/text.h), so a record prints on a list screen as it is, is
+// written to a backup as one line and is patched by overwriting a column range.
+//
+// Invariants:
+// - every stored record has exactly its table's width (positionList 80, latestList 120,
+//   headerList 80, allList 120, bulletinLines and messageLines 80);
+// - index 0 of positionList and latestList is the own station; it is never deleted, moved or reused;
+// - positionList, specialMark, objectNextTime and objectInterval are parallel tables and move
+//   together; latestList, headerList and heardCount (by entry) move together;
+// - the special indexes (currentStation, hookedStation, trackedStation, alarmStation) follow their
+//   records through deletions and orderings (stations/list_maintenance.h does all of them);
+// - positionCount and latestCount stay within 0..78, allCount within 0..79.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Capacities.
+constexpr int kTableRows = 81;        // rows 0..80 of the position, latest, header and ALL lists
+constexpr int positionCapacity = 79;  // an addition that brings positionCount to 79 drops record 1
+constexpr int latestCapacity = 79;
+constexpr int allCapacity = 80;  // an append that brings allCount to 80 drops record 1
+constexpr int maxStations = 78;  // records 1..78 of the position and latest lists
+constexpr int maxAllRecords = 79;
+constexpr int heardSlots = 26;    // hour slots 0..25
+constexpr int heardEntries = 80;  // latest entries 0..79
+constexpr int maxHeardHours = 23;
+constexpr int maxHeardCount = 99;
+constexpr int bulletinRows = 25;  // 0..24; 1..23 used, 24 scratch
+constexpr int maxBulletins = 23;
+constexpr int mailRows = 25;  // ring 1..23
+constexpr int mailRingSize = 23;
+constexpr int incomingRows = 23;         // 0..22
+constexpr int maxIncomingMessages = 22;  // less the number of outgoing ones
+constexpr int outgoingRows = 11;         // 0..10
+constexpr int maxOutgoingMessages = 10;
+constexpr int objectScheduleRows = 80;  // 0..79
+constexpr int trackRows = 200;          // track memory 0..199
+constexpr int trackSaveAt = 198;
+
+// Record widths.
+constexpr int positionWidth = 80;
+constexpr int latestWidth = 120;
+constexpr int headerWidth = 80;
+constexpr int allWidth = 120;
+constexpr int bulletinWidth = 80;
+constexpr int mailWidth = 80;
+
+// Position record columns (1-based column, width).
+constexpr int colCall = 1, widthCall = 9;
+constexpr int colCall10 = 1, widthCall10 = 10;      // callsign and blank: the lookup key
+constexpr int colMarker = 10;                       // list screens print "#", "A", "T" here
+constexpr int colReceived = 11, widthReceived = 6;  // DDHHMM of the PC clock
+constexpr int colKind = 18;
+constexpr int colReportTime = 19, widthReportTime = 6;  // DDHHMM or "******"
+constexpr int colTimeZoneMark = 25;                     // "/" local, "z" UTC
+constexpr int colLatitude = 26, widthLatitude = 8;      // DDMM.mmN
+constexpr int colSymbolTable = 34;                      // "/" primary, "\" alternate
+constexpr int colLongitude = 35, widthLongitude = 9;    // DDDMM.mmW
+constexpr int colSymbol = 44;
+constexpr int colCourse = 45, widthCourse = 3;
+constexpr int colCourseSlash = 48;
+constexpr int colSpeed = 49, widthSpeed = 3;
+constexpr int colComment = 52, widthComment = 29;
+constexpr int colInfo = 18;  // columns 18..80 are the report's information field
+
+// Latest record columns.
+constexpr int colLatestText = 18, widthLatestText = 103;
+
+// Header record columns.
+constexpr int colDirectMark = 1;
+constexpr int colHeader = 2, widthHeader = 79;
+
+// The template a new position record starts from, after callsign10 and receivedStamp.
+inline constexpr const char* positionTemplate = "@******/0000.00N/00000.00W/000/000";
+
+// Kinds of position record (column 18).
+constexpr char kindTimeStamped = '@';
+constexpr char kindFixed = '!';
+constexpr char kindTncBeacon = '/';
+constexpr char kindObject = '*';
+constexpr char kindKilled = '-';
+constexpr char kindUplink = '+';
+constexpr char kindKilling = '_';
+
+struct StationTables {
+  std::array<std::string, kTableRows> positionList{};
+  std::array<std::string, kTableRows> latestList{};
+  std::array<std::string, kTableRows> headerList{};
+  std::array<std::string, kTableRows> allList{};
+  std::array<std::array<int16_t, heardEntries>, heardSlots> heardCount{};  // [slot][entry]
+  std::array<float, kTableRows> specialMark{};                             // -1 marked for special display, else 0
+  std::array<float, objectScheduleRows> objectNextTime{};
+  std::array<float, objectScheduleRows> objectInterval{};
+  int positionCount = 0;
+  int latestCount = 0;
+  int allCount = 0;
+  int heardSlot = 0;
+  int dxMailCount = 0;
+
+  // Special indexes (-1 = none).
+  int currentStation = -1;
+  int hookedStation = -1;
+  int trackedStation = -1;
+  int alarmStation = -1;
+  int currentLatest = -1;
+  bool alarmRaised = false;  // set by the commit when alarmStation moved; the main loop sounds it
+  bool alarmShown = false;
+
+  // Track memory (the track history of the files subsystem saves and empties it).
+  std::array<std::string, trackRows> trackHistory{};
+  int trackCount = 0;
+  std::string beaconLogMark;
+  bool beaconLogDue = false;
+
+  // Messages and bulletins.
+  std::array<std::string, bulletinRows> bulletinLines{};
+  int bulletinCount = 0;
+  std::array<std::string, mailRows> messageLines{};
+  int mailNext = 0;
+  std::array<std::string, incomingRows> incomingMsgs{};
+  std::array<float, incomingRows> incomingMsgAttr{};
+  int incomingCount = 0;
+  std::array<std::string, outgoingRows> outgoingMsgs{};
+  std::array<float, outgoingRows> outgoingNextTime{};
+  std::array<float, outgoingRows> outgoingInterval{};
+  int outgoingCount = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// State owned by the ui subsystem (composed into Station).
+
+#include <string>
+
+struct UiState {
+};
