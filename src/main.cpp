@@ -1,2 +1,229 @@
-// tarn: command line, backend choice, start-up.
-int main() { return 0; }
+// tarn: reads the command line, picks the station directory and the backend, and starts the station.
+// Everything the command line names is checked here, before anything runs, so that a typing error
+// is a clear message and exit status 2 rather than a half-started station.
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "core/station_paths.h"
+#include "core/station_state.h"
+#include "core/text.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "usage: tarn [/B | /XXX] [options]\n"
+    "  /B                 restore the last backup at start\n"
+    "  /XXX               use the configuration file CFIG68c.XXX\n"
+    "  --dir DIR          the station directory\n"
+    "  --com1 SPEC .. --com4 SPEC\n"
+    "                     bind a port: a device path, tcp:HOST:PORT, sim, sim:CAPTURE or none\n"
+    "  --tnc-log FILE     append every byte written to the TNC port to FILE\n"
+    "  --headless         no window\n"
+    "  --clock ISO-TIME   run on a virtual clock from that local time (2026-12-20T14:32:00)\n"
+    "  --keys TEXT        type these keys ({Enter} {Esc} {F1} {wait N} {shot FILE} ...)\n"
+    "  --keys-file FILE   the same, from a file\n"
+    "  --run-for SECONDS  end after that many clock seconds\n"
+    "  --screenshot FILE  write the visible page as PNG at the end\n"
+    "  --text FILE        write the text on the screen at the end\n"
+    "  --display VGA|EGA|CGA  the display to behave as\n";
+
+struct CommandLine {
+  PlatformOptions options;
+  std::string commandTail;
+  std::string keysFile;
+  bool keysGiven = false;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+bool isDigits(const std::string& s, size_t at, size_t count) {
+  if (at + count > s.size()) return false;
+  for (size_t i = at; i < at + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+// YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS with plausible fields.
+bool validClock(const std::string& s) {
+  if (s.size() != 16 && s.size() != 19) return false;
+  if (!isDigits(s, 0, 4) || s[4] != '-' || !isDigits(s, 5, 2) || s[7] != '-' || !isDigits(s, 8, 2)) return false;
+  if (s[10] != 'T' || !isDigits(s, 11, 2) || s[13] != ':' || !isDigits(s, 14, 2)) return false;
+  if (s.size() == 19 && (s[16] != ':' || !isDigits(s, 17, 2))) return false;
+  int month = std::stoi(s.substr(5, 2));
+  int day = std::stoi(s.substr(8, 2));
+  int hour = std::stoi(s.substr(11, 2));
+  int minute = std::stoi(s.substr(14, 2));
+  int second = s.size() == 19 ? std::stoi(s.substr(17, 2)) : 0;
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 60;
+}
+
+bool validSeconds(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double value = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && value > 0;
+}
+
+std::string takeValue(const std::vector<std::string>& args, size_t& i) {
+  if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
+  return args[++i];
+}
+
+CommandLine parseArguments(const std::vector<std::string>& args) {
+  CommandLine c;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-h" || a == "--help") {
+      c.help = true;
+    } else if (!a.empty() && a[0] == '/') {
+      c.commandTail += (c.commandTail.empty() ? "" : " ") + a;
+    } else if (a == "--dir") {
+      c.options.stationDir = takeValue(args, i);
+    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
+      std::string spec = takeValue(args, i);
+      if (spec.empty()) throw UsageError{a + " needs a port spec"};
+      c.options.comSpecs[static_cast<size_t>(a[5] - '1')] = spec;
+    } else if (a == "--tnc-log") {
+      c.options.tncLog = takeValue(args, i);
+    } else if (a == "--headless") {
+      c.options.headless = true;
+    } else if (a == "--clock") {
+      std::string t = takeValue(args, i);
+      if (!validClock(t)) throw UsageError{"--clock wants a local time such as 2026-12-20T14:32:00, not " + t};
+      c.options.clockStart = t;
+    } else if (a == "--keys") {
+      c.options.keys += takeValue(args, i);
+      c.keysGiven = true;
+    } else if (a == "--keys-file") {
+      c.keysFile = takeValue(args, i);
+    } else if (a == "--run-for") {
+      std::string t = takeValue(args, i);
+      if (!validSeconds(t)) throw UsageError{"--run-for wants a number of seconds above 0, not " + t};
+      c.options.runFor = std::strtod(t.c_str(), nullptr);
+    } else if (a == "--screenshot") {
+      c.options.screenshot = takeValue(args, i);
+    } else if (a == "--text") {
+      c.options.textOut = takeValue(args, i);
+    } else if (a == "--display") {
+      std::string d = upper(takeValue(args, i));
+      if (d != "VGA" && d != "EGA" && d != "CGA") throw UsageError{"--display wants VGA, EGA or CGA, not " + d};
+      c.options.display = d;
+    } else {
+      throw UsageError{"unknown option " + a};
+    }
+  }
+  return c;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{"cannot read the key script " + path};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void checkKeyScript(CommandLine& c) {
+  if (!c.keysFile.empty()) c.options.keys += readWholeFile(c.keysFile);
+  std::vector<ScriptStep> steps;
+  std::string error;
+  if (!parseKeyScript(c.options.keys, steps, error)) throw UsageError{"bad key script: " + error};
+}
+
+// Ports not bound on the command line take TARN_COM1..TARN_COM4 from the environment. A capture
+// file named by sim:CAPTURE must exist; a relative one is also looked for in the station directory.
+void bindPorts(CommandLine& c) {
+  for (size_t n = 0; n < c.options.comSpecs.size(); ++n) {
+    std::string& spec = c.options.comSpecs[n];
+    if (spec.empty()) {
+      const char* env = std::getenv(("TARN_COM" + std::to_string(n + 1)).c_str());
+      if (env && *env) spec = env;
+    }
+    if (spec.rfind("sim:", 0) != 0) continue;
+    fs::path capture = spec.substr(4);
+    std::error_code ec;
+    if (fs::is_regular_file(capture, ec)) {
+      spec = "sim:" + fs::absolute(capture, ec).string();
+      continue;
+    }
+    fs::path inStation = fs::path(c.options.stationDir) / capture;
+    if (capture.is_relative() && fs::is_regular_file(inStation, ec)) {
+      spec = "sim:" + inStation.string();
+      continue;
+    }
+    throw UsageError{"COM" + std::to_string(n + 1) + ": the capture file " + capture.string() + " does not exist"};
+  }
+}
+
+void chooseStationDir(CommandLine& c) {
+  std::string error;
+  std::string dir = stationDirectory(c.options.stationDir, error);
+  if (dir.empty()) throw UsageError{error};
+  c.options.stationDir = dir;
+}
+
+void writeOutputs(const Platform& platform) {
+  const PlatformOptions& o = platform.options();
+  if (!o.screenshot.empty() && !platform.writePng(o.screenshot)) {
+    std::cerr << "tarn: cannot write " << o.screenshot << "\n";
+  }
+  if (!o.textOut.empty() && !platform.writeText(o.textOut)) {
+    std::cerr << "tarn: cannot write " << o.textOut << "\n";
+  }
+}
+
+int runStation(const CommandLine& c) {
+  Platform platform(c.options);
+  Station st(platform);
+  platform.randomize(platform.timer());
+  try {
+    startUp(st, c.commandTail);
+  } catch (const EndProgram& end) {
+    writeOutputs(platform);
+    return end.status;
+  } catch (const TrappedError& error) {
+    writeOutputs(platform);
+    std::cerr << "tarn: run-time error " << error.code << " was not trapped\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine c;
+  try {
+    c = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (c.help) {
+      std::cout << kUsage;
+      return 0;
+    }
+    checkKeyScript(c);
+    chooseStationDir(c);
+    bindPorts(c);
+  } catch (const UsageError& e) {
+    std::cerr << "tarn: " << e.message << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    return runStation(c);
+  } catch (const std::exception& e) {
+    std::cerr << "tarn: " << e.what() << "\n";
+    return 1;
+  }
+}

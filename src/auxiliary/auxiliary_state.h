@@ -4,4 +4,6 @@
 #include <string>
 
 struct AuxiliaryState {
+  bool cwEnabled = false;  // Morse announcements
+  float cwSpeed = 15;  // words per minute
 };

@@ -4,4 +4,5 @@
 #include <string>
 
 struct ConfigState {
+  bool lastSaveOk = false;  // the last saveConfig wrote its file
 };

@@ -1,5 +1,10 @@
 #pragma once
-// State the decoder hands to the main loop for one received line.
+// State of the decoder: what it hands to the main loop for one received line, the values it
+// derives from the line while decoding it, and the little it keeps between lines.
+//
+// Invariants: `line` is the working copy of the received line that decoders may rewrite;
+// `lineLength` is its length after every rewrite; `infoStart`, `sourceEnd` are 1-based columns of
+// that copy and are only read through core/text.h, so a value past the end reads as empty text.
 
 #include <string>
 
@@ -10,4 +15,27 @@ struct DecodeState {
   bool tarnPacket = false;    // the line was recognised as a TARN packet
   std::string lastEventTag = "Hrd:";
   std::string queryText = "?TARN?";
+  bool junkFilter = false;     // drop frames carrying control characters
+  bool dxFreqDisplay = false;  // DX mode: show spot frequencies on the controls line
+  int dxSpotFilter = 0;        // 0 all spots, 1 HF only, 2 VHF only
+
+  // Default symbols of stations that send none, character n for SSID n (the map list and the
+  // "!TARN1<" packet replace it).
+  std::string symbolBySsid = "aBfbYX's>SOjRkv";
+  double lastPingTime = -1000;  // clock of the last ping tones
+
+  // Derived from the line being decoded.
+  std::string line;              // the working copy (decoders rewrite it)
+  int lineLength = 0;            // its length
+  int sourceEnd = 0;             // column of the last source character
+  int infoStart = 0;             // column of the ":" ending the header
+  std::string callsign10;        // the key of the station the record is built for
+  std::string senderCallsign10;  // the station that sent the frame (differs for objects)
+  std::string destPrefix;        // first two characters of the destination
+  std::string dataType;          // first character of the information field
+  std::string tenthChar;         // ":" message, "*" object, "_" killed object
+  std::string path;              // destination and digipeater path
+  int packetClass = 0;           // 0 not TARN, 1 TARN, 99 compressed position in the destination
+  std::string beaconText;        // the text the latest record is updated with
+  bool latestUpdateWanted = false;
 };

@@ -1,13 +1,25 @@
 #pragma once
-// The map view: centre, scale, cursor and the factors of the one projection that places every map
-// vector, label, station and overlay on the screen. Positions are decimal degrees, latitude north
-// positive, longitude WEST positive.
+// The map subsystem: the view (centre, scale, cursor), the one projection that places every map
+// vector, label, station and overlay on the screen, the map list, the four map slots, the feature
+// switches, the mouse and the turtle pen of the draw strings. Positions are decimal degrees,
+// latitude north positive, longitude WEST positive.
 //
-// Invariants: `scale` is a power of two within 0.03125..8192 after every redraw; `pixelsPerDegree`,
-// `xFactor` and `yPixelsPerDegree` are those of the last redraw request.
+// Invariants:
+// - `scale` is a power of two within 0.03125..8192 after every redraw; `pixelsPerDegree`,
+//   `xFactor` and `yPixelsPerDegree` are those of the last redraw request.
+// - a map slot never holds more than mapMaxRecords vector records nor mapMaxLabels labels, and its
+//   counts never exceed what was stored;
+// - map-list entries are numbered 1..mapListCount (index 0 unused), mapListCount <= mapListCapacity;
+// - `lockedSlot` is -1 (automatic choice) or a slot 0..3; `currentSlot` is always a slot 0..3.
+//
+// Procedures live in the headers of this folder: projection.h, cursor.h, zoom.h, mouse.h,
+// map_list.h, map_files.h, redraw.h, vectors.h, labels.h, features.h, map_commands.h and
+// draw_strings.h.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -33,17 +45,118 @@ struct PresetView {
   float scale = 0;
 };
 
+// Capacities of the map list and of one map slot.
+constexpr int mapListCapacity = 170;  // entries 1..170
+constexpr int mapListWarnAt = 168;    // this many entries or more: the "Too many MAPS" note
+constexpr int mapSlotCount = 4;
+constexpr int mapMaxRecords = 3000;  // vector records 1..3000 of a slot
+constexpr int mapMaxLabels = 199;    // labels 1..199 of a slot
+constexpr int mapNameWidth = 12;
+
+// One line of the map list: a map file and the square it covers.
+struct MapListEntry {
+  std::string fileName;  // 12 characters, blank padded
+  float lat = 0;
+  float lon = 0;
+  float range = 0;  // half-size in nautical miles
+};
+
+// A loaded map. Record and label indexes count from 1; index 0 is unused.
+struct MapSlot {
+  std::string loadedName;  // the 12-character list name, empty when never used
+  float originLat = 0;
+  float originLon = 0;
+  float unitsPerDegree = 1;
+  float usage = 0;
+  int pointCount = 0;
+  int labelCount = 0;
+  std::vector<int16_t> pointX = std::vector<int16_t>(mapMaxRecords + 1, 0);
+  std::vector<int16_t> pointY = std::vector<int16_t>(mapMaxRecords + 1, 0);
+  std::vector<std::string> labelText = std::vector<std::string>(mapMaxLabels + 1);
+  std::vector<float> labelLat = std::vector<float>(mapMaxLabels + 1, 0);
+  std::vector<float> labelLon = std::vector<float>(mapMaxLabels + 1, 0);
+  std::vector<float> labelMaxScale = std::vector<float>(mapMaxLabels + 1, 0);
+};
+
+// The FEATURES switches (true = on).
+struct FeatureFlags {
+  bool showVectors = true;
+  bool showBorders = true;
+  bool showCalls = true;
+  bool dimMap = false;
+  bool showHeadings = true;
+  bool showLabels = true;
+  bool showRoads = true;
+  bool showWater = true;
+  bool tint = false;
+};
+
+// The turtle pen of the draw strings: where the last graphics operation left off, its colour and
+// the turn angle that stays in force from one string to the next.
+struct Pen {
+  double x = 0;
+  double y = 0;
+  int colour = 15;
+  double turnAngle = 0;  // degrees, counter-clockwise on the screen
+};
+
+// The texts of the on-screen help legend (rows 1..36; the others blank).
+std::array<std::string, 40> defaultHelpLegend();
+
 // Everything the map subsystem keeps besides the view itself.
 struct MapState {
   MapView view;
   PresetView homeView;
   std::array<PresetView, 11> presetViews{};
   PixelBlock cursorSprite;
-  // Perspective constants, set at start-up from the display mode.
+  // Perspective constants, set at start-up from the display mode (setMapGeometry).
   float pFar = 700;
   float pK = 61250;
   float pBase = 175;
   float pSlope = 1.828571f;
+
+  // The map list in memory and its header.
+  std::array<MapListEntry, mapListCapacity + 1> mapList{};
+  int mapListCount = 0;
+  float listLat = 0;
+  float listLon = 0;
+  float listScale = 256;
+  bool defaultListFlag = false;
+  bool viewConfigured = true;  // false when start-up found no configured map centre
+
+  // The four map slots and the choice between them.
+  std::array<MapSlot, mapSlotCount> slots{};
+  int nextSlot = 0;
+  int currentSlot = 0;
+  int selectedEntry = 1;
+  int alternateEntry = 1;
+  int lockedSlot = -1;
+  bool anyMapLoaded = false;
+  int overlayMode = 0;  // 0 normal, 1 over the picture without vectors, 99 the other map over it
+
+  // The border display.
+  bool bordersMode = false;
+  bool hierarchy = false;
+  float minShownRange = 256;
+
+  FeatureFlags features;
+
+  // The on-screen help legend beside the map: rows 1..36 hold texts; 0 means hidden.
+  std::array<std::string, 40> helpLegend = defaultHelpLegend();
+  int legendRow = 0;
+
+  // The serial mouse and its zoom bar.
+  bool mouseFlushPending = false;
+  bool zoomBarShown = false;
+  float zoomBarLat = 0;
+  float zoomBarLon = 0;
+
+  // The cursor bar of the list screens that show one station per row: its pixel row and the x of
+  // its mark (131 on the position and latest lists, 76 on the heard and digipeater lists).
+  float barY = 63;
+  int barX = 131;
+
+  Pen pen;
 };
 
 struct Station;

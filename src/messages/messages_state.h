@@ -4,4 +4,5 @@
 #include <string>
 
 struct MessageState {
+  bool newBulletin = false;  // a new bulletin was filed; the bulletin screen clears it
 };

@@ -9,18 +9,28 @@
 // The screen is two pages of an indexed 16-colour framebuffer kept in memory (640x350 or
 // 640x200). The program draws into the drawing page; the visible page is what a person sees. The
 // drawing primitives below are implemented once, over that memory, for every backend; a backend
-// only presents the visible page (a window, or nothing at all) and feeds keys, sound and quit
-// requests. A backend may ignore the speaker and the text cursor. Every character printed is also
-// kept in a text-cell shadow of the page, which is what tests and `--text` read.
+// (class Backend) only presents the visible page (a window, or nothing at all) and feeds keys,
+// sound and quit requests. So a port needs a new Backend, not new drawing code. A backend may
+// ignore the speaker and the text cursor. Every character printed is also kept in a text-cell
+// shadow of its page (what a person would read), which tests and `--text` read.
 //
 // Coordinates are pixels, x to the right from 0, y downward from 0. Every primitive clips to the
-// page: drawing outside it is silently dropped, never an error. Colours are palette indices 0..15
-// (0 black .. 15 white); a value outside that range is taken modulo 16.
+// page: drawing outside it is silently dropped, never an error, and costs no more than what is
+// visible. Colours are palette indices 0..15 (0 black .. 15 white); a value outside that range is
+// taken modulo 16 (and in the two-colour mode any colour but 0 is 1).
+//
+// Headless runs record what a window would have shown or played: the pages and text shadows
+// (pagePixels, textRow, visibleText, writePng, writeText) and every tone (tonesPlayed). Keys come
+// from the key script; the clock is the virtual one when --clock is given.
 //
 // Waiting: the program keeps its blocking style (a prompt waits for its answer). Every wait polls
-// `poll()`, which pumps window events, delivers scripted keys, presents the visible page at most
-// every 16 ms, and throws `EndProgram` when the program must end (window closed, SIGINT/SIGTERM,
-// `--run-for` elapsed). `main` catches it.
+// `poll()`, which pumps window events, presents the visible page at most every 16 ms, and throws
+// `EndProgram` when the program must end (window closed, SIGINT/SIGTERM, `--run-for` elapsed).
+// `main` catches it. A wait that repeats must call sleep() between its polls: on the virtual
+// clock nothing else moves time.
+//
+// Nothing here is thread-safe; the program is single-threaded (the window backend's sound runs
+// on SDL's audio thread behind its own lock).
 
 #include <array>
 #include <cstdint>
@@ -84,118 +94,197 @@ class SerialPort {
   virtual std::string description() const = 0;  // the spec it was opened from
 };
 
-// The backend: what differs between a window and a headless run.
+// The backend: what differs between a window and a headless run. Platform calls it only from
+// poll() and sound(); it never draws into the pages.
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Shows the visible page. `pixels` is width*height palette indices; `palette` is 16 RGB values.
+  // Shows the visible page. `pixels` is width*height palette indices (row-major, 0..15);
+  // `palette` is the 16 entries as 0xRRGGBB. Called at most every 16 ms and only when the picture
+  // changed; a window repaints itself from the last picture on resize or expose. A 640x350 page is
+  // shown at 4:3 (pixels taller than wide), scaled by whole multiples across.
   virtual void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette) = 0;
-  // Pumps window events; appends keys typed (in the program's key form, see Platform::inkey).
+  // Pumps window events without waiting; appends the keys typed, each in inkey() form.
   virtual void pumpEvents(std::vector<std::string>& keys) = 0;
+  // The person asked to end the program (closed the window).
   virtual bool quitRequested() = 0;
-  virtual void playTone(const Tone& tone) = 0;  // queued, plays in the background
+  // Queues a tone and returns at once; ticks <= 0 silences what is queued.
+  virtual void playTone(const Tone& tone) = 0;
   virtual bool isHeadless() const = 0;
 };
 
 class Platform {
  public:
+  // Builds the platform the options ask for: the window backend when a display is there and
+  // `headless` is not set (falling back to headless when no window opens), the virtual clock when
+  // `clockStart` is given, the key script of `keys` (a bad script types nothing; see
+  // keyScriptError). The screen starts as 640x350 16 colours, 25 rows, page 0, all black.
   explicit Platform(PlatformOptions options);
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
   const PlatformOptions& options() const { return options_; }
+  bool headless() const;                                       // no window: nothing is shown or played
+  const std::string& keyScriptError() const;                   // why the key script was refused ("" when it was not)
+  static bool validClockStart(std::string_view isoLocalTime);  // "2026-12-20T14:32:00" (seconds optional)
 
   // ---- Display modes ----
   // Selects a graphics mode: 640x350 16 colours, 640x200 16 colours, or 640x200 two colours
   // (colours = 2). Returns false when the display cannot do it (the "illegal function call" of the
-  // probe); `--display EGA` fails the 640x350 mode, `--display CGA` fails both 16-colour modes.
+  // probe): `--display EGA` fails the 640x350 mode, `--display CGA` fails both 16-colour modes, and
+  // any other size fails everywhere. A mode set clears both pages, resets the palette, makes page 0
+  // the drawing and visible page and sets 25 rows. In the two-colour mode every colour other than 0
+  // is stored as 1 (white), so point() and paint() see 0 and 1 only.
   bool setMode(int width, int height, int colours);
   // 25 or 43 text rows of 80 columns. Returns false when the rows are not possible (43 rows needs
-  // a 640x350 display). Text cells are 8 pixels wide and height/rows pixels high (14 or 8).
+  // the 640x350 mode). Text cells are 8 pixels wide and height/rows pixels high (14 or 8; in 43 rows
+  // the 6 pixel lines below row 43 hold no text). Like the hardware it clears both pages, their
+  // text shadows and the cursor, and resets the palette (entry 6 back to brown).
   bool setTextRows(int rows);
-  // Chooses the drawing page and the visible page (0 or 1). Returns false when page 1 is asked for
-  // on a display without a second page (CGA). Drawing and text go to the drawing page.
+  // Chooses the drawing page and the visible page (0 or 1). Returns false, changing nothing, when
+  // page 1 is asked for on a display without a second page (`--display CGA`). Drawing and text go
+  // to the drawing page; the window shows the visible page.
   bool setPages(int drawPage, int visiblePage);
   int width() const;
   int height() const;
+  int colours() const;  // 16, or 2 in the 640x200 two-colour mode
   int textRows() const;
   int cellHeight() const;  // pixels per text row in the current mode and rows
   int drawPage() const;
   int visiblePage() const;
-  // Sets palette entry `index` to the standard colour `colour` (0..15, or the 64-colour EGA index
-  // for colours above 15).
+  // Sets palette entry `index` (0..15) to the display's 64-colour value `colour` (bits rgbRGB:
+  // bits 0-2 blue, green, red at two-thirds, bits 3-5 the same at one third). At a mode set the
+  // entries are 0 1 2 3 4 5 20 7 56 .. 63, the usual 16 colours with 6 brown; setPalette(6, 6)
+  // makes entry 6 dark yellow. Takes effect on the whole screen at once, pixels keep their index.
   void setPalette(int index, int colour);
+  uint32_t paletteColour(int index) const;                 // entry as 0xRRGGBB
+  const std::vector<uint8_t>& pagePixels(int page) const;  // width*height indices of page 0 or 1
 
   // ---- Drawing (on the drawing page, clipped) ----
+  // Colours are taken modulo 16. Pixels outside the page are dropped; a primitive far off the page
+  // costs no more than what of it is visible.
   void clearScreen();  // the drawing page to colour 0, its text shadow to blanks, cursor home
   void pset(int x, int y, int colour);
   int point(int x, int y) const;  // colour at (x, y) of the drawing page, -1 outside
-  // A line; `style` is a 16-bit pattern applied pixel by pixel from its top bit (-1 solid, 255 eight
-  // off and eight on ...), continuing across the lines drawn by one box.
+  // A line from (x1, y1) to (x2, y2), both ends included, one pixel per step along the longer
+  // axis. `style` is a 16-bit pattern applied pixel by pixel from (x1, y1): bit 15 decides the
+  // first pixel, bit 14 the next ..., then again from bit 15; a 0 bit leaves the pixel as it was
+  // (-1 solid, 255 eight off then eight on, &HAAAA every other pixel). Pixels clipped away still
+  // use their bit.
   void line(int x1, int y1, int x2, int y2, int colour, int style = -1);
+  // The outline of the rectangle with corners (x1, y1) and (x2, y2): top from x1 to x2, then the
+  // side at x2, the bottom back to x1 and the side at x1, each pixel once; the style pattern runs
+  // on round the outline.
   void box(int x1, int y1, int x2, int y2, int colour, int style = -1);
+  // The filled rectangle, both corners included. Text cells it covers entirely are blanked in
+  // the text shadow (a person no longer reads them).
   void fillBox(int x1, int y1, int x2, int y2, int colour);
-  // A circle, ellipse or arc. `aspect` is the ratio of the vertical to the horizontal radius in
-  // pixels; when it is below 1 `radius` is the horizontal radius, else the vertical one. A negative
-  // `aspect` means the display's default (a round circle on a 4:3 screen). Angles in radians,
-  // counter-clockwise from the positive x axis; a negative angle also draws the radius to that end.
+  // A circle, ellipse or arc around (x, y). `aspect` is the ratio of the vertical to the horizontal
+  // radius in pixels: below 1 `radius` is the horizontal radius and the vertical one is
+  // radius*aspect; from 1 up `radius` is the vertical radius and the horizontal one radius/aspect
+  // (both rounded to whole pixels). A negative `aspect` means defaultAspect(), which looks round on
+  // a 4:3 screen (0.729 in 640x350: radius 4 gives 9x7 pixels). Angles in radians,
+  // counter-clockwise from the positive x axis (y up on the screen); the arc runs
+  // counter-clockwise from the start angle to the end angle (through 0 when start > end), angles
+  // being parametric (the point at angle a is x + rx cos a, y - ry sin a). A negative angle means
+  // its magnitude and also draws the radius line from the centre to that end. Start 0 and end 2pi
+  // (the defaults) is the whole outline.
   void circle(int x, int y, int radius, int colour, double startAngle = 0, double endAngle = 6.283185307179586,
               double aspect = -1);
-  // Flood fill from (x, y) with `fill` up to pixels of colour `border`. Bounded by the page.
+  double defaultAspect() const;  // 4/3 * height / width
+  // Flood fill from (x, y): every pixel reachable from it through the four neighbours without
+  // crossing a pixel of colour `border` becomes `fill` (whatever colour it had). Nothing when (x, y)
+  // is off the page or of the border colour. Iterative and bounded by the page: a broken outline
+  // fills the page around it and stops.
   void paint(int x, int y, int fill, int border);
+  // The rectangle with corners (x1, y1) and (x2, y2), both included, clamped to the page (so a
+  // block is never empty and never larger than the page).
   PixelBlock getBlock(int x1, int y1, int x2, int y2) const;
-  void putXor(int x, int y, const PixelBlock& block);  // exclusive-or, so twice restores
+  // Puts a block with its top-left corner at (x, y), clipped. putXor combines each pixel by
+  // exclusive-or (so putting the same block twice at one place restores the picture); putPset
+  // copies.
+  void putXor(int x, int y, const PixelBlock& block);
   void putPset(int x, int y, const PixelBlock& block);
 
   // ---- Text (80 columns, rows 1..textRows(), on the drawing page) ----
+  // Row r covers the pixel lines (r-1)*cellHeight() to r*cellHeight()-1, column c the pixels
+  // (c-1)*8 to c*8-1. The 8x14 font is used at cell height 14, the 8x8 font at 8. Every byte is a
+  // glyph (code page 437: 248 the degree sign, 196 and 179 box lines, control codes their PC
+  // pictures); nothing is interpreted.
   // Prints `text` at row/column (1-based) in foreground `fg` on background `bg` (bg -1 leaves the
-  // pixels behind the glyphs). Bytes are code page 437 (248 is the degree sign). Clipped at column
-  // 80; does not wrap. Moves the text cursor after the last character printed.
+  // pixels behind the glyphs). Clipped at column 80; a row outside 1..textRows prints nothing.
+  // Does not wrap or scroll. Moves the text cursor after the last character printed.
   void printAt(int row, int col, std::string_view text, int fg, int bg = 0);
-  void locate(int row, int col);
+  void locate(int row, int col);  // clamped to the screen
   int cursorRow() const;
-  int cursorCol() const;
-  // Prints at the text cursor in the current colours, as a BASIC PRINT: advances the cursor, and
-  // with `newline` moves to column 1 of the next row (scrolling the text rows when at the bottom).
+  int cursorCol() const;  // 1..80
+  // Prints at the text cursor in the colours of setColour, as a BASIC PRINT: advances the cursor,
+  // wraps to the next row after column 80, and with `newline` moves to column 1 of the next row;
+  // past the last row the text rows scroll up one row (pixels and shadow), the new row cleared to
+  // the background colour.
   void print(std::string_view text, bool newline = false);
   void setColour(int fg, int bg = 0);
+  // The blinking underline of the window backend at the cursor cell; headless ignores it. It is
+  // drawn over the presented picture, never into the page.
   void showTextCursor(bool visible);
-  // The text-cell shadow of the drawing page: what a person reads on row `row` (80 characters).
+  // The text-cell shadow of the drawing page: what a person reads on row `row` (80 characters,
+  // the bytes as printed; blanks where nothing was printed or a cleared area covered a cell).
   std::string textRow(int row) const;
   // The shadow of the visible page, rows 1..textRows() joined with '\n'.
   std::string visibleText() const;
-  bool writePng(const std::string& path) const;   // the visible page
-  bool writeText(const std::string& path) const;  // the visible page's text shadow
+  bool writePng(const std::string& path) const;   // the visible page, indexed colour
+  bool writeText(const std::string& path) const;  // visibleText() and a final '\n'
 
   // ---- Keyboard ----
-  // One key without waiting: "" none, one character, or two characters "\0" + scan code for an
-  // extended key. Polls. Scripted keys come first, one per call, each at least 0.05 clock seconds
-  // after the previous.
+  // One key without waiting: "" none, one character, or two characters "\0" + PC scan code for an
+  // extended key (Up 72, Down 80, Left 75, Right 77, PgUp 73, PgDn 81, Ctrl-PgUp 132, Ctrl-PgDn
+  // 118, Home 71, End 79, Ins 82, Del 83, F1..F10 59..68, Alt-letters altScanCode). Esc 27, Tab
+  // 9, BS 8, Enter 13, Ctrl-A..Ctrl-Z 1..26. Polls first (so it may throw EndProgram).
+  // Scripted keys come first, one per call, each when inkey is called at least 0.05 clock seconds
+  // after the previous scripted key was delivered; a {wait N} delivers nothing until N clock
+  // seconds passed from the moment the script reached it; {shot}/{text} are written when the next
+  // key could be delivered (after the pacing, so the program has drawn its answer to the previous
+  // key). On the virtual clock time passes only in sleep(): a wait for a key must sleep between
+  // calls, not only poll.
   std::string inkey();
-  void drainKeys();  // forgets keys typed but not read (not the script)
+  // Forgets keys typed but not read; never touches the script, so the start-up drain uses this,
+  // not a loop over inkey().
+  void drainKeys();
+  bool scriptFinished() const;  // every step of the key script has been taken
 
   // ---- Speaker ----
-  void sound(double frequency, double ticks);    // queued, plays in the background
+  // Queues a tone (frequency Hz, duration in ticks of 1/18.2 s); returns at once. Frequencies
+  // below 37 Hz are a pause of that length. The window backend plays a square wave in the
+  // background; headless plays nothing. Every tone is recorded in tonesPlayed().
+  void sound(double frequency, double ticks);
   const std::vector<Tone>& tonesPlayed() const;  // every tone given, in order
 
   // ---- Clock ----
-  double timer();          // seconds since local midnight, wraps at 86400
+  // The program's clock is the real clock, or with --clock the virtual clock: it starts at the
+  // given local time and moves only by sleep() (exactly by the seconds asked); timer(), poll() and
+  // inkey() never move it. setDate/setTime shift both by an offset, never the system clock.
+  double timer();          // seconds since local midnight (with fraction), wraps at 86400
   std::string dateText();  // "MM-DD-YYYY"
   std::string timeText();  // "HH:MM:SS"
-  // Sets the program's clock (never the system clock): date "MM-DD-YYYY" and/or time "HH:MM:SS".
+  // Sets the program's clock: date "MM-DD-YYYY" and/or time "HH:MM:SS" ("HH:MM" also). A text
+  // that is not a valid date or time is ignored.
   void setDate(std::string_view date);
   void setTime(std::string_view time);
-  // Lets `seconds` pass without work: sleeps on the real clock, advances the virtual one. Polls.
+  // Lets `seconds` pass without work: sleeps on the real clock (polling every 10 ms), advances the
+  // virtual one and polls once. Polls even for 0 or a negative time.
   void sleep(double seconds);
   bool virtualClock() const;
-  double elapsed();  // clock seconds since the program started
+  double elapsed();  // clock seconds since the program started (not moved by setDate/setTime)
 
   // ---- Waiting ----
-  // Pumps events, delivers script steps, presents the visible page (at most every 16 ms), and
-  // throws EndProgram when the program must end. Every wait of the program calls it.
+  // Pumps events (keys typed join the type-ahead), presents the visible page (at most every
+  // 16 ms of real time), and throws EndProgram when the program must end: the window was closed,
+  // SIGINT/SIGTERM arrived, requestQuit was called, or --run-for clock seconds have passed
+  // (elapsed() >= runFor). Once due, every later poll throws again, so clean-up after catching it
+  // must not wait. Every wait of the program calls it.
   void poll();
-  // Requests the end of the program from outside (signals); the next poll throws.
+  // Requests the end of the program; the next poll throws.
   void requestQuit();
 
   // ---- Serial ports ----
@@ -206,32 +295,51 @@ class Platform {
 
   // ---- Files ----
   // The host path of a DOS name: "\CFIG68c.TRN" or "SYSTEM\initTAPR.tnc" under the station
-  // directory, each existing path component matched without regard to case. The name is taken as
-  // relative to the station directory whatever its drive or leading backslash; ".." components are
-  // dropped so that no name reaches outside it.
+  // directory, each existing path component matched without regard to case (an exact match wins;
+  // from the first component that does not exist the name is used as written). The name is taken
+  // as relative to the station directory whatever its drive or leading backslash; "." and ".."
+  // components and a dot ending a component are dropped, so no name reaches outside it.
   std::string hostPath(std::string_view dosName) const;
-  bool fileExists(std::string_view dosName) const;
-  // Reads a text file as lines (CR LF, LF or CR endings). Returns false when it does not exist.
+  bool fileExists(std::string_view dosName) const;  // a regular file
+  // Reads a text file as lines (CR LF, LF or CR endings; a last line without an ending counts;
+  // a Ctrl-Z at the end is dropped). Returns false when it does not exist.
   bool readLines(std::string_view dosName, std::vector<std::string>& lines) const;
-  // Writes a text file with CR LF endings through a temporary name renamed into place.
+  // Writes a text file with CR LF endings to "<name>.tarn-new", flushed to disk, then renamed over
+  // the name: the old file stays whole until the new one is. False when it cannot be written.
   bool writeLines(std::string_view dosName, const std::vector<std::string>& lines) const;
-  bool appendLines(std::string_view dosName, const std::vector<std::string>& lines) const;
+  bool appendLines(std::string_view dosName, const std::vector<std::string>& lines) const;  // CR LF
   bool removeFile(std::string_view dosName) const;
-  // Names of the files matching a DOS pattern ("MAPS\*.MAP"), as the directory lists them.
+  // Names of the regular files matching a DOS pattern ("MAPS\*.MAP"), spelled as on disk, sorted
+  // without regard to case. `*` and `?` match without regard to case; with a dot in the pattern
+  // name and extension match apart, so "*.*" also takes names without an extension.
   std::vector<std::string> listFiles(std::string_view dosPattern) const;
 
-  // ---- Random numbers (seeded from the clock, as the program does) ----
+  // ---- Random numbers ----
+  // Deterministic for a seed (the same sequence on every machine); seed 0 until randomize is
+  // called. The program seeds from the clock.
   void randomize(double seed);
   double rnd();  // 0 <= rnd < 1
 
- private:
+  // The implementation's state, shared by the files of platform/ (platform_impl.h).
   struct Impl;
+
+ private:
+  void startClock();
   PlatformOptions options_;
   std::unique_ptr<Impl> impl_;
+  std::string scriptError_;
 };
 
-// Parses a key script (see the README): plain characters, {Enter} {Esc} ... {wait N} {shot FILE}
-// {text FILE} {{. Returns false and fills `error` on a bad script.
+// The PC scan code of Alt with a letter (Alt-Q 16 .. Alt-P 25, Alt-A 30 .. Alt-L 38, Alt-Z 44 ..
+// Alt-M 50), 0 for anything else.
+int altScanCode(char letter);
+
+// Parses a key script: plain characters are keys; {Enter} {Esc} {Tab} {BS} {F1}..{F10} {Up} {Down}
+// {Left} {Right} {PgUp} {PgDn} {Ctrl-PgUp} {Ctrl-PgDn} {Home} {End} {Ins} {Del} {Alt-A}..{Alt-Z}
+// {Ctrl-A}..{Ctrl-Z} are named keys (names without regard to case); {wait N} (N >= 0 seconds,
+// decimals allowed), {shot FILE} and {text FILE} are steps; {{ is a brace. Line ends only lay the
+// script out and are skipped. Returns false, with no steps and `error` saying what and where, on an
+// unknown name, a bad wait time, a missing file name or an unclosed brace.
 struct ScriptStep {
   enum Kind { Key, Wait, Shot, Text } kind = Key;
   std::string key;     // the key in inkey() form

@@ -4,14 +4,20 @@
 // addressed by 1-based columns (core/text.h), so a record prints on a list screen as it is, is
 // written to a backup as one line and is patched by overwriting a column range.
 //
+// The stations folder: these tables, their maintenance (list_maintenance.h), the position text of
+// records (position_text.h), the list screens (list_screens.h) and the commands on one station
+// (hooked_commands.h).
+//
 // Invariants:
 // - every stored record has exactly its table's width (positionList 80, latestList 120,
 //   headerList 80, allList 120, bulletinLines and messageLines 80);
 // - index 0 of positionList and latestList is the own station; it is never deleted, moved or reused;
 // - positionList, specialMark, objectNextTime and objectInterval are parallel tables and move
 //   together; latestList, headerList and heardCount (by entry) move together;
-// - the special indexes (currentStation, hookedStation, trackedStation, alarmStation) follow their
-//   records through deletions and orderings (stations/list_maintenance.h does all of them);
+// - trackedStation and alarmStation follow their records through deletions and orderings and
+//   become -1 when their record is deleted; a deletion unhooks (hookedStation -1), an ordering
+//   leaves hookedStation's number as it was (stations/list_maintenance.h does all of them);
+// - the heard counts of a new latest entry and of a new hour start at 0;
 // - positionCount and latestCount stay within 0..78, allCount within 0..79.
 
 #include <array>
@@ -74,17 +80,52 @@ constexpr int colLatestText = 18, widthLatestText = 103;
 constexpr int colDirectMark = 1;
 constexpr int colHeader = 2, widthHeader = 79;
 
+// ALL record columns (a copy of a latest record, a ">" own entry, or a sender and message text).
+constexpr int colAllCall = 1, widthAllCall = 10;
+constexpr int colAllTime = 11, widthAllTime = 7;
+constexpr int colAllText = 18;
+
+// Bulletin line: the bulletin key, then the text from the ":" after the bulletin identifier.
+constexpr int colBulletinKey = 1, widthBulletinKey = 12;
+constexpr int colBulletinText = 13;
+
+// Mail line: sender ">" addressee cut to 11, then the text from its ":"; or an hourly time mark,
+// which has "*" in column 6.
+constexpr int colMailKey = 1, widthMailKey = 11;
+constexpr int colMailText = 12;
+constexpr int colTimeMarkStar = 6;
+inline constexpr const char* mailTimeMark = "TIME * TICK:";
+
+// Message entries: the other station padded to 9, ":", at most 67 characters of text; an outgoing
+// one ends in "{" and its number 1-9, and once acknowledged columns 10-15 read "*ACK* ".
+constexpr int widthMessageCall = 9;
+constexpr int maxMessageText = 67;
+constexpr int colAckMark = 10, widthAckMark = 6;
+inline constexpr const char* ackMark = "*ACK* ";
+
 // The template a new position record starts from, after callsign10 and receivedStamp.
 inline constexpr const char* positionTemplate = "@******/0000.00N/00000.00W/000/000";
 
 // Kinds of position record (column 18).
 constexpr char kindTimeStamped = '@';
+constexpr char kindZulu = 'z';       // time-stamped, sent with that type character
+constexpr char kindZuluUpper = 'Z';  // the same
 constexpr char kindFixed = '!';
 constexpr char kindTncBeacon = '/';
 constexpr char kindObject = '*';
 constexpr char kindKilled = '-';
 constexpr char kindUplink = '+';
 constexpr char kindKilling = '_';
+
+// Symbols the list procedures look at (column 44).
+constexpr char symbolWeather = '_';
+constexpr char symbolNwsSite = 'W';
+constexpr char symbolDirectionFinder = '\\';
+
+// Per-record attributes of a new position record.
+constexpr float specialMarkOn = -1;  // marked for special display ("#")
+constexpr float newObjectNextTime = 0;
+constexpr float newObjectInterval = 8;
 
 struct StationTables {
   std::array<std::string, kTableRows> positionList{};

@@ -1,19 +1,32 @@
 #pragma once
-// The TNC port (channel 1) and the auxiliary port (channel 2).
+// The TNC port (channel 1) and the auxiliary port (channel 2): opening them at start-up, the
+// primitives the rest of the program reads and writes them through, and the terminal onto the
+// auxiliary port. A closed port (null) has nothing waiting and swallows writes.
 
 #include <string>
 #include <string_view>
 
 struct Station;
 
+// Opens the ports the configuration names; a port that cannot be opened is reported on the status
+// and alert lines and stays closed, and the station runs on without it.
 void openPorts(Station& st);
 void auxTerminal(Station& st);
+// "COM1:".."COM4:" (any letter case, colon optional) as 1..4, anything else 0.
+int comPortNumber(std::string_view name);
+// The modem-control register address of COM1..COM4 (1020, 764, 1004, 748), 0 for no port.
+int modemControlAddress(int comNumber);
+
 // Port primitives; a closed port has nothing waiting and swallows writes.
 int tncWaiting(Station& st);
 std::string tncRead(Station& st, int maxBytes);
 void tncWrite(Station& st, std::string_view bytes);
 void tncSendLine(Station& st, std::string_view line);  // the line followed by CR
+// The TNC port's modem-control register (bit 0 DTR, bit 1 RTS); 0 while the port is closed.
+int tncModemControl(Station& st);
+void setTncModemControl(Station& st, int value);
 int auxWaiting(Station& st);
 std::string auxRead(Station& st, int maxBytes);
-std::string auxReadLine(Station& st);  // up to CR
+// Up to CR (which is dropped); waits at most 1 s for the CR and then gives what has come.
+std::string auxReadLine(Station& st);
 void auxWrite(Station& st, std::string_view bytes);

@@ -1,5 +1,10 @@
 #pragma once
 // The single recovery routine for trapped run-time errors, and the wrapper that runs a step under it.
+//
+// A step that fails throws TrappedError{code}. `recover` reports it at row 1, column 52 (the status
+// line, which the next status refresh overwrites) and answers what becomes of the step: device
+// glitches are retried, a missing or bad file is skipped after its name is shown, anything else is
+// fatal and ends the program after the dump. `runTrapped` applies that answer.
 
 #include <functional>
 
@@ -9,9 +14,13 @@ struct Station;
 
 enum class Recovery { Retry, Skip, Fatal };
 
+// How often one step is retried in a row before it is given up (skipped and reported).
+constexpr int kMaxRetries = 50;
+
 // Reports the error as the recovery table says and answers what to do with the failing step.
 // Fatal errors print the dump, wait for Enter and end the program (throws EndProgram).
 Recovery recover(Station& st, const TrappedError& error);
 // Runs `step`; a TrappedError it throws goes to recover: retried (a bounded number of times in a
-// row), skipped, or fatal. Returns true when the step completed.
+// row), skipped, or fatal. Running out of memory in the step is error 7. Returns true when the step
+// completed.
 bool runTrapped(Station& st, const std::function<void()>& step);

@@ -1,11 +1,18 @@
 #pragma once
 // State of the TNC link: the two serial ports and the transmit schedules.
 //
+// The tnc/ folder owns the ports (ports.h: opening them, the primitives every subsystem reads and
+// writes them through, the terminal onto the auxiliary port) and the recovery routine for trapped
+// run-time errors (recovery.h).
+//
 // Invariants: `tnc` and `aux` are null while their port is closed or could not be opened; the
-// station runs on without them. Channel 1 is the TNC port, channel 2 the auxiliary port.
+// station runs on without them, and the primitives treat a null port as one with nothing waiting
+// that swallows writes. Channel 1 is the TNC port, channel 2 the auxiliary port. A line to the TNC is
+// its text followed by CR alone, never LF.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,6 +38,9 @@ struct PortState {
   float auxPollInterval = 30;
   std::unique_ptr<SerialPort> tnc;  // channel 1
   std::unique_ptr<SerialPort> aux;  // channel 2
+  std::string tncOpenError;         // why the TNC port could not be opened ("" when it was)
+  std::string auxOpenError;
+  std::string auxPartial;  // auxiliary-port bytes read but not yet ended by CR
 };
 
 struct TransmitState {
@@ -39,7 +49,20 @@ struct TransmitState {
   float maxPositPeriod = 1200;
   std::string unprotoPath = "RELAY";
   std::string pendingTncCommand;
+  std::string lastPathAnswer;  // the last path typed at the path dialogue (the fatal dump shows it)
   double nextBeaconTime = 0;
   double nextPositTime = 0;
   float gpsPositPeriod = 540;
+  bool gridSquareMode = false;
+  double lastOwnDigipeatHeard = 0;         // clock when the own packet was last heard digipeated
+  std::vector<std::string> outgoingLines;  // lines for the TNC in converse mode, oldest first (acks, rejections)
+  bool amtorMode = false;
+  bool spaceMode = false;
+  bool kamBothPorts = false;
+  bool objectsPending = false;
+  bool messagesPending = false;
+  double nextObjectDue = 0;
+  double nextMessageDue = 0;
+  int queryRepeats = 0;
+  std::array<std::string, 13> digipeaterPaths{};  // 1..12; "*" marks an empty slot
 };

@@ -1,0 +1,69 @@
+// The commit of a report and the station lookup on a full table.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/station_state.h"
+#include "core/text.h"
+#include "stations/list_maintenance.h"
+
+namespace {
+
+PlatformOptions headlessOptions() {
+  PlatformOptions o;
+  o.stationDir = "/tmp";
+  o.headless = true;
+  o.clockStart = "2026-12-20T14:32:00";
+  o.comSpecs = {"none", "none", "none", "none"};
+  return o;
+}
+
+std::string call(int i) { return "K" + zeroPad(i, 3) + "XX"; }
+
+void fill(Station& st) {
+  st.time.receivedStamp = "201432 ";
+  for (int i = 1; i <= maxStations; ++i) {
+    addPosition(st, call(i));
+    st.lists.positionList[i] = padTo(call(i) + "    201432 @201432/3830.00N/07730.00W>000/000/Mobile", 80);
+  }
+}
+
+// A moving station: every commit passes the position filter and adds a track point.
+void BM_StationRefreshFullTable(benchmark::State& state) {
+  Platform platform(headlessOptions());
+  Station st(platform);
+  fill(st);
+  st.screen.screenCode = "MAP";
+  std::string north = padTo(call(40) + "    201432 @201432/3831.00N/07730.00W>000/000/Mobile", 80);
+  std::string south = padTo(call(40) + "    201432 @201432/3830.00N/07730.00W>000/000/Mobile", 80);
+  bool flip = false;
+  for (auto _ : state) {
+    st.lists.currentStation = 40;
+    st.loop.reportLine = flip ? north : south;
+    flip = !flip;
+    stationRefresh(st);
+    benchmark::DoNotOptimize(st.lists.positionList[40]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StationRefreshFullTable);
+
+// The last record and a station that is not there: both search the whole table.
+void BM_FindPositionFullTable(benchmark::State& state) {
+  Platform platform(headlessOptions());
+  Station st(platform);
+  fill(st);
+  std::string last = padTo(call(maxStations), 10);
+  std::string missing = padTo("W1AW", 10);
+  bool flip = false;
+  for (auto _ : state) {
+    findPosition(st, flip ? last : missing);
+    flip = !flip;
+    benchmark::DoNotOptimize(st.lists.currentStation);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindPositionFullTable);
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The main loop: one polling pass after another over the TNC port, the keyboard and the auxiliary
+// port, with the 5-second housekeeping pass that drives every timed chore. A pass that finds
+// nothing to do sleeps briefly so that an idle station costs next to no processor time.
+#include "core/main_loop.h"
+
+#include <cmath>
+
+#include "core/screen.h"
+#include "core/startup.h"
+#include "core/station_state.h"
+#include "core/status_lines.h"
+#include "core/text.h"
+#include "decode/decoder.h"
+#include "stations/list_maintenance.h"
+#include "stations/list_screens.h"
+#include "tnc/ports.h"
+#include "ui/dispatch.h"
+
+namespace {
+
+constexpr int kRawRingSlots = 13;
+constexpr double kIdleSleep = 0.01;
+// A busy channel must not starve the keyboard: one call reads lines for at most this long.
+constexpr double kReceiveBudget = 1.0;
+
+void printRow(Station& st, int row, int col, std::string_view text) {
+  st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
+}
+
+double now(Station& st) { return st.platform.timer(); }
+
+void commitPendingReport(Station& st) {
+  LoopState& l = st.loop;
+  if (l.pendingTime == 0 || now(st) - l.pendingTime <= 2.3) return;
+  st.lists.currentStation = l.pendingStation;
+  l.pendingStation = -1;
+  l.reportLine = l.pendingReport;
+  l.pendingTime = 0;
+  st.nav.fixTaken = false;
+  stationRefresh(st);
+  refreshLine(st, st.lists.currentStation, " Pos");
+}
+
+// One line and each report the decoder splits off it.
+void handleReceivedLine(Station& st) {
+  LoopState& l = st.loop;
+  for (;;) {
+    l.rawLineHistory[l.rawLineIndex] = l.rxLine;
+    l.rawLineIndex = (l.rawLineIndex + 1) % kRawRingSlots;
+    l.previousStation = -1;
+    st.errors.packetCount += 1;
+    DoRcvPkt(st, l.rxLine);
+    int decoded = st.lists.currentStation;
+    if (l.previousStation >= 0) {
+      st.lists.currentStation = l.previousStation;
+      l.previousStation = -1;
+      l.reportLine = l.previousReport;
+      stationRefresh(st);
+    }
+    if (st.decode.courseAdded) {
+      st.lists.currentStation = l.pendingStation;
+      l.pendingStation = -1;
+      st.nav.fixTaken = false;
+      l.reportLine = l.pendingReport;
+      l.pendingTime = 0;
+      stationRefresh(st);
+    }
+    if (decoded >= 0 && st.decode.commitNow) {
+      st.lists.currentStation = decoded;
+      l.reportLine = st.decode.decodedRecord;
+      stationRefresh(st);
+    }
+    if (l.pendingLine.empty()) return;
+    l.rxLine = l.pendingLine;
+    l.pendingLine.clear();
+  }
+}
+
+// The GPS on the auxiliary port: the newest sentences of a backlog, for at most 3 s.
+bool readGpsFix(Station& st) {
+  PortState& p = st.ports;
+  if (!p.gpsOnAux || p.gpsPaused) return false;
+  if (auxWaiting(st) <= 40 || std::fabs(now(st) - st.loop.lastAuxPollTime) <= p.auxPollInterval) return true;
+  showStatusField(st, " Getting NMEA fix... ", 10);
+  while (auxWaiting(st) > 500) auxRead(st, 250);
+  st.nav.courseTaken = false;
+  st.nav.fixTaken = false;
+  double start = now(st);
+  while (!st.nav.courseTaken && std::fabs(now(st) - start) <= 3 && auxWaiting(st) >= 40) {
+    std::string line;         // wired when auxReadLine exists
+    if (line.empty()) break;  // no whole sentence waiting
+    if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
+    st.lists.currentStation = 0;
+    st.decode.commitNow = false;
+    // wired when parseNmeaSentence exists: it updates reportLine and may set commitNow
+    if (st.decode.commitNow) stationRefresh(st);
+  }
+  housekeeping(st);
+  return true;
+}
+
+// The shared-port GPS: DTR low hands the TNC line to the GPS, and back after 2.2 s.
+bool switchSharedPort(Station& st) {
+  PortState& p = st.ports;
+  if (!p.hspMode || p.gpsPaused) return false;
+  int control = tncModemControl(st);
+  double t = now(st);
+  if ((control & 1) != 0 && std::fabs(t - st.loop.lastAuxPollTime) > p.auxPollInterval) {
+    showStatusField(st, " Toggling for NMEA...", 10);
+    setTncModemControl(st, control & ~1);
+    st.loop.hspToggleTime = t;
+  }
+  if ((control & 1) == 0 && std::fabs(t - st.loop.hspToggleTime) > 2.2) {
+    showStatusField(st, " HSP PORT TIME OUT...", 10);
+    setTncModemControl(st, control | 3);
+    st.loop.lastAuxPollTime = t;
+  }
+  return true;
+}
+
+bool readWeatherOrDf(Station& st) {
+  PortState& p = st.ports;
+  if (!p.wxOnAux && !p.dfOnAux) return false;
+  double elapsed = std::fabs(now(st) - st.loop.lastAuxReadTime);
+  if (auxWaiting(st) <= 1 || elapsed <= p.auxPollInterval || p.gpsPaused) return true;
+  st.loop.lastAuxReadTime = now(st);
+  // wired when readWeatherStation and readDfUnit exist: they update reportLine for the own station
+  return true;
+}
+
+void serviceAuxPort(Station& st) {
+  if (readGpsFix(st)) return;
+  if (switchSharedPort(st)) return;
+  readWeatherOrDf(st);
+}
+
+void sendNetconObject(Station& st) {
+  LoopState& l = st.loop;
+  if (l.netconIndex == 0 || now(st) - l.lastNetconTime <= l.netconPeriod) return;
+  l.netconIndex += 1;
+  if (l.netconIndex > st.lists.positionCount) l.netconIndex = 1;
+  for (int row = l.netconIndex; row <= st.lists.positionCount && row < kTableRows; ++row) {
+    if (mid(st.lists.positionList[row], 18, 1) != "*") continue;
+    st.keyboard.currentKey = "X";
+    // wired when sendObject exists: sendObject(st, "+", row)
+    st.keyboard.currentKey = "";
+    break;
+  }
+  l.lastNetconTime = now(st);
+}
+
+void soundAlarm(Station& st) {
+  StationTables& t = st.lists;
+  if (!t.alarmRaised) return;
+  t.alarmRaised = false;
+  if (!st.settings.quietMode) {
+    for (int i = 0; i < 8; ++i) {
+      st.platform.sound(2000, 1);
+      waitPlain(st, 0.1);
+    }
+  }
+  if (t.alarmStation >= 0 && !t.alarmShown) {
+    t.alarmShown = true;
+    t.currentStation = t.alarmStation;
+    // wired when the G command's show-station exists
+  }
+}
+
+}  // namespace
+
+std::string readTncLine(Station& st, double timeout) {
+  LoopState& l = st.loop;
+  double start = now(st);
+  std::string line;
+  for (;;) {
+    if (std::fabs(now(st) - start) >= timeout) {
+      line = l.rxPartial;
+      l.rxPartial.clear();
+      break;
+    }
+    size_t cr = l.rxPartial.find('\r');
+    if (cr != std::string::npos) {
+      line = l.rxPartial.substr(0, cr);
+      l.rxPartial.erase(0, cr + 1);
+      break;
+    }
+    int waiting = tncWaiting(st);
+    if (waiting > 0) {
+      l.rxPartial += tncRead(st, waiting);
+    } else {
+      st.platform.sleep(kIdleSleep);
+    }
+  }
+  size_t drop = 0;
+  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < ' ' && line[drop] != 2) ++drop;
+  return line.substr(drop);
+}
+
+void receiveTncLines(Station& st) {
+  double began = now(st);
+  // Whole lines already read into rxPartial are taken too: a burst of lines read at once would
+  // otherwise sit there until the TNC sends again.
+  while ((tncWaiting(st) > 0 || st.loop.rxPartial.find('\r') != std::string::npos) &&
+         std::fabs(now(st) - began) < kReceiveBudget) {
+    st.decode.commitNow = false;
+    st.decode.courseAdded = false;
+    st.decode.tarnPacket = false;
+    st.decode.lastEventTag = "Hrd:";
+    st.loop.rxLine = readTncLine(st, 1);
+    st.loop.lastRxTime = now(st);
+    handleReceivedLine(st);
+  }
+}
+
+void showChannelLoad(Station& st) {
+  LoopState& l = st.loop;
+  double elapsed = now(st) - l.lastChannelLoadTime;
+  if (elapsed > 0 && elapsed < 600) {
+    // Each received line is counted as 2 s of air time.
+    int load = static_cast<int>(st.errors.packetCount * 200.0 / elapsed);
+    if (load > 30) {
+      int colour = load > 90 ? 12 : (load > 60 ? 14 : 10);
+      printRow(st, st.screen.textRows, 53, " Channel Load is at" + numberText(load) + "% ");
+      boxRow(st, st.screen.textRows, colour, 416, 639);
+    }
+  }
+  l.lastChannelLoadTime = now(st);
+  st.errors.packetCount = 0;
+}
+
+void housekeeping(Station& st) {
+  LoopState& l = st.loop;
+  l.lastHousekeeping = now(st);
+  updateTimeStamps(st);
+  st.platform.randomize(now(st));
+  if (now(st) - l.lastRxTime > 9) {
+    st.nav.fixTaken = false;
+    // wired when sortDxMail exists (DX mode only)
+  }
+  sendNetconObject(st);
+  if (st.time.currentHour != st.lists.heardCount[st.lists.heardSlot][0]) hourTick(st);
+  soundAlarm(st);
+  screenSaver(st);
+  // wired when the transmit check exists (runs when currentKey is "X" or transmitEnabled)
+  st.keyboard.currentKey = "";
+  drawCountdownLine(st);
+  l.hfRateFactor = st.identity.hfBand ? 2 : 1;
+  if (st.lists.beaconLogDue) {
+    st.lists.beaconLogDue = false;
+    // wired when the beacon log writer exists
+  }
+  if (std::fabs(now(st) - l.lastChannelLoadTime) > 15) showChannelLoad(st);
+  Settings& s = st.settings;
+  if (!s.fadeToGray && s.fadeOffTime >= 0 && std::fabs(now(st) - s.fadeOffTime) > 9999) {
+    s.fadeToGray = true;
+    s.fadeOffTime = -1;
+  }
+}
+
+void afterCommandNotices(Station& st) {
+  if (st.loop.netconIndex != 0) {
+    showAlertLine(st, " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***", 12);
+  }
+  if (!st.messages.newBulletin || std::fabs(now(st) - st.loop.lastBulletinAlert) <= 10) return;
+  st.loop.lastBulletinAlert = now(st);
+  printRow(st, 1, 18, " NEW BULLETIN! CK B-PAGE ");
+  st.platform.box(132, 0, 346, st.screen.cellHeight, 13);
+  if (st.settings.quietMode) return;
+  for (double frequency : {200.0, 700.0, 1500.0}) st.platform.sound(frequency, 3);
+}
+
+void mainLoopPass(Station& st) {
+  st.errors.errorCode = 0;
+  if (std::fabs(now(st) - st.loop.lastHousekeeping) > 5) housekeeping(st);
+  commitPendingReport(st);
+  bool busy = false;
+  bool linesWaiting = tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
+  if (st.ports.tncPortEnabled && linesWaiting && st.ports.tncModeWord == "TNC") {
+    receiveTncLines(st);
+    busy = true;
+  }
+  st.loop.rxLine = "";
+  // wired when the serial-mouse handler exists (more than 2 bytes on the auxiliary port)
+  dispatchKey(st);
+  serviceAuxPort(st);
+  if (st.settings.streetOutput && std::fabs(now(st) - st.loop.lastAuxPollTime) > st.ports.auxPollInterval) {
+    // wired when writeStreetsFile exists
+    st.loop.lastAuxPollTime = now(st);
+  }
+  if (busy) {
+    st.platform.poll();
+  } else {
+    st.platform.sleep(kIdleSleep);
+  }
+}
+
+void mainLoop(Station& st) {
+  for (;;) mainLoopPass(st);
+}

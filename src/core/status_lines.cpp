@@ -1,0 +1,153 @@
+// The status lines: countdowns and clock at the top, settings and controls at the bottom.
+//
+// Invariants: every line is printed whole from column 1 or from its fixed column, so a shorter
+// text never leaves characters of an older one behind; the boxes follow the text-row geometry.
+
+#include "core/status_lines.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+
+std::string countdownCell(double seconds) {
+  long s = static_cast<long>(seconds);  // cut towards zero, as the clock difference is whole seconds
+  if (s < 60) return left(std::to_string(std::labs(s)), 2);
+  if (s < 600) return std::to_string(s / 60).substr(0, 1) + "m";
+  return ">9";
+}
+
+std::string modeWord(const Station& st) {
+  std::string word;
+  if (st.settings.dxMode) word = "DXclustr";
+  if (st.transmit.amtorMode) word = "AMTOR   ";
+  if (st.transmit.gridSquareMode) word = "GridSQ  ";
+  if (st.settings.ignoreMode) word = "IGNORE  ";
+  if (st.settings.masterSlave == -1) word = "SLAVE   ";
+  if (st.settings.masterSlave == 1) word = "MASTER  ";
+  if (st.nav.nmeaLogOn) word = "NMEA LOG";
+  if (st.transmit.spaceMode) word = "SPACE   ";
+  return word;
+}
+
+namespace {
+
+void printText(Station& st, int row, int col, const std::string& text) {
+  st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
+}
+
+std::string countdownCells(Station& st, double now) {
+  const TransmitState& tx = st.transmit;
+  std::string cells = "B" + countdownCell(tx.nextBeaconTime - now) + " P" + countdownCell(tx.nextPositTime - now);
+  cells += tx.objectsPending ? " O" + countdownCell(tx.nextObjectDue - now) : "    ";
+  bool messages = st.lists.outgoingCount > 0 && tx.messagesPending;
+  cells += messages ? " M" + countdownCell(tx.nextMessageDue - now) : "    ";
+  return cells;
+}
+
+std::string deviceCell(const Station& st) {
+  const PortState& p = st.ports;
+  if (p.gpsPaused) return "| OFF ";
+  std::string cell = "| TNC ";
+  if (p.wxOnAux) cell = "| wx  ";
+  if (p.mouseOnAux) cell = "| T/M ";
+  if (p.dfOnAux) cell = "| df  ";
+  if (p.singlePortGps) cell = "| spm ";
+  if (p.hspMode) cell = "| hsp ";
+  if (p.gpsOnAux) cell = "| gps ";
+  if (st.settings.streetOutput) cell = "|strts";
+  if (st.nav.arnavMode) cell = "|arnav";
+  if (p.delormeOnAux) cell = "|dlrme";
+  return upper(cell);
+}
+
+}  // namespace
+
+void drawCountdownLine(Station& st) {
+  double now = st.platform.timer();
+  int boxColour = 0;
+  if (st.ports.tncPortEnabled) {
+    bool on = st.settings.transmitEnabled;
+    printText(st, 1, 60, std::string(on ? " ToGo:" : " OFF! ") + std::string(15, ' '));
+    boxColour = on ? 12 : 13;
+    printText(st, 1, 66, countdownCells(st, now));
+    // wired when sendPendingQuery exists (the query of the transmit schedule goes out here)
+  }
+  std::string hourMinute = mid(st.time.clockStamp, 3, 4);
+  printText(st, 1, 52, "At " + hourMinute + (st.identity.clockIsUtc ? "z" : " "));
+  boxRow(st, 1, boxColour, 404, 639);
+  if (st.settings.streetOutput) printText(st, 1, 18, std::string(31, ' '));
+  if (st.lists.trackedStation >= 0) {
+    printText(st, 1, 23, " AUTO-TRACK MODE IS ON ");
+    boxRow(st, 1, 14, 180, 364);
+  }
+  if (st.nav.timeSyncPending) printText(st, 1, 17, " WAITING FOR NEXT GPS TIME... ");
+  // wired when checkMissingDigipeat exists (the own packet not heard back through a digipeater)
+  std::string word = modeWord(st);
+  if (word.empty()) return;
+  printText(st, 2, 54, " Mode is set to  " + word);
+  boxRow(st, 2, 14, 420, 639);
+}
+
+std::string settingsLineText(const Station& st) {
+  const Settings& s = st.settings;
+  std::string text = deviceCell(st);
+  text += st.screen.screenSaverEnabled ? "| SCRNSVR " : "| ScrnSvr ";
+  text += "|" + numberText(st.auxiliary.cwSpeed) + " ";
+  text += s.gateFilter ? "|GFL" : "|gfl";
+  text += st.decode.junkFilter ? "| JUNK " : "| junk ";
+  text += "|" + right(numberText(st.ports.auxPollInterval) + "/" + ltrim(numberText(st.transmit.gpsPositPeriod)), 7);
+  text += st.nav.dgpsRelay ? "|DGPS" : "|dgps";
+  text += "|MYA " + padTo(s.myAlias, 11);
+  text += "| " + padTo(mid(s.mapListName, 9, 4), 4);
+  text += s.quietMode ? "| beeps " : "| BEEPS ";
+  return text;
+}
+
+void drawSettingsLine(Station& st) {
+  int row = st.screen.textRows - 2;
+  printText(st, row, 1, padTo(settingsLineText(st), 80));
+  drawControlsLine(st);
+  boxRow(st, row, 12);
+}
+
+std::string controlsLineText(Station& st) {
+  Settings& s = st.settings;
+  if (!st.ports.tncPortEnabled) s.transmitEnabled = false;
+  std::string text = s.transmitEnabled ? " XMT " : " xmt ";
+  text += s.loggingEnabled ? "| LOG " : "| log ";
+  text += s.uplinksEnabled ? "| UP " : "| up ";
+  text += s.deadReckoning ? "| DR " : "| dr ";
+  if (st.decode.dxFreqDisplay)
+    text += "|FREQ";
+  else
+    text += st.auxiliary.cwEnabled ? "| CW " : "| cw ";
+  text += s.fineFilter != 0 ? "|pfl" : "|PFL";
+  if (s.dxMode)
+    text += "| *DX* ";
+  else if (!s.logBeacons)
+    text += "| othr ";
+  else
+    text += s.ignoreMode ? "|*SPCL*" : "| BCNS ";
+  text += st.transmit.kamBothPorts ? "| 2*" : "|   ";
+  text += st.identity.hfBand ? "HF  " : "VHF ";
+  text += s.fadeToGray ? "|FADE" : "|fade";
+  text += "|VIA " + padTo(st.transmit.unprotoPath, 24);
+  return text;
+}
+
+void drawControlsLine(Station& st) {
+  int row = st.screen.textRows - 1;
+  printText(st, row, 1, padTo(controlsLineText(st), 80));
+  boxRow(st, row, 12);
+}
+
+bool screenSaver(Station& st) {
+  if (!st.screen.screenSaverEnabled) return false;
+  if (std::fabs(st.platform.timer() - st.keyboard.lastKeyTime) <= 300) return false;
+  clearTextScreen(st);
+  printText(st, 1, 1, "ScrnSaved...");
+  return true;
+}

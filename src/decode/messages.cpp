@@ -1,0 +1,187 @@
+// Messages on the air: a message for this station is stored once and acknowledged every time it is
+// heard (rejected when the table is full), acknowledgements mark the outgoing queue, bulletins are
+// filed by key in text order and traffic between other stations goes to the mail ring.
+#include "decode/messages.h"
+
+#include <algorithm>
+
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+#include "decode/queries.h"
+#include "decode/receive.h"
+#include "stations/list_maintenance.h"
+
+namespace {
+
+bool soundsOn(const Station& st) { return !st.settings.quietMode; }
+
+// The addressee: information characters 1-9 up to the first blank found from character 3 on.
+std::string addresseeOf(const DecodeState& d) {
+  std::string field = mid(d.line, d.infoStart + 1, 9);
+  int blank = instr(3, field, " ");
+  if (blank > 0) field = left(field, blank - 1);
+  return upper(field);
+}
+
+void warnRepeatedMessage(Station& st, const std::string& sender9) {
+  if (soundsOn(st)) st.platform.sound(500, 2);
+  showAlertLine(st, " Your ACKS to " + sender9 + " may not be routed correctly.  Check your digipeater path", 12);
+  if (soundsOn(st)) st.platform.sound(500, 2);
+}
+
+// Stores a new message for this station when the incoming table has room. False when it had none.
+bool storeIncoming(Station& st, const std::string& entry, const std::string& sender9, const std::string& text) {
+  StationTables& t = st.lists;
+  if (t.incomingCount + 1 > maxIncomingMessages - t.outgoingCount || t.incomingCount + 1 >= incomingRows) return false;
+  t.incomingCount += 1;
+  t.incomingMsgs[t.incomingCount] = entry;
+  t.incomingMsgAttr[t.incomingCount] = 0;
+  // wired when the message screen exists: it is shown with the new message
+  if (!st.settings.dxMode) appendAll(st, sender9 + " " + text);
+  return true;
+}
+
+// An ordinary message for this station: stored once, acknowledged (or rejected) every time.
+void messageForUs(Station& st) {
+  DecodeState& d = st.decode;
+  StationTables& t = st.lists;
+  std::string sender9 = padTo(left(d.callsign10, 9), 9);
+  std::string fromColon = mid(d.line, d.infoStart + 10);
+  std::string entry = sender9 + left(fromColon, maxMessageText);
+  std::string number;
+  if (mid(d.line, d.lineLength - 1, 1) == "{") number = right(d.line, 1);
+  std::string answer = ":ack" + number;
+  int duplicate = 0;
+  for (int i = 1; i <= t.incomingCount && i < incomingRows; ++i) {
+    if (t.incomingMsgs[i] == entry) {
+      duplicate = i;
+      break;
+    }
+  }
+  if (duplicate > 0) {
+    float& count = t.incomingMsgAttr[duplicate];
+    count += 1;
+    d.lastEventTag = "DUPE[" + std::to_string(static_cast<int>(count)) + "] " + left(d.line, 70);
+    if (count > 3) warnRepeatedMessage(st, rtrim(sender9));
+  } else {
+    std::string text = mid(d.line, d.infoStart + 11);
+    if (!number.empty()) text = left(text, static_cast<int>(text.size()) - 2);
+    if (!storeIncoming(st, entry, sender9, text)) answer = ":rej" + number;
+    if (soundsOn(st)) st.platform.sound(1000, 3);
+  }
+  if (st.settings.masterSlave != -1) queueTncLine(st, sender9 + answer);
+}
+
+}  // namespace
+
+void queueTncLine(Station& st, std::string_view line) {
+  std::vector<std::string>& queue = st.transmit.outgoingLines;
+  if (static_cast<int>(queue.size()) >= maxQueuedTncLines) queue.erase(queue.begin());
+  queue.emplace_back(line);
+  // wired when sendLine exists: the transmit side sends and empties the queue
+}
+
+void receiveMessage(Station& st) {
+  DecodeState& d = st.decode;
+  d.lastEventTag = "Msg:";
+  std::string addressee = addresseeOf(d);
+  std::string own = rtrim(left(st.lists.positionList[0], 9));
+  if (addressee != own) {
+    if (left(addressee, 3) == "BLN") {
+      storeBulletin(st, d.callsign10, addressee, d.line, d.infoStart);
+    } else {
+      storeMail(st, d.callsign10, addressee, d.line, d.infoStart);
+    }
+    frameViewLine(st, 5);
+    return;
+  }
+  std::string kind = upper(mid(d.line, d.infoStart + 11, 3));
+  if (kind == "?TA") {
+    answerQuery(st, false, true);
+    if (d.lineLength - d.infoStart < 17) return;
+  } else if (kind == "ACK") {
+    matchAck(st, padTo(left(d.callsign10, 9), 9), mid(d.line, d.infoStart + 14, 1));
+    return;
+  } else if (kind == "REJ") {
+    if (soundsOn(st)) {
+      for (double f : {800.0, 1900.0, 500.0}) st.platform.sound(f, 2);
+    }
+    return;
+  }
+  messageForUs(st);
+}
+
+void matchAck(Station& st, std::string_view sender9, std::string_view number) {
+  StationTables& t = st.lists;
+  if (number.empty()) return;
+  int count = std::min(t.outgoingCount, outgoingRows - 1);
+  for (int i = 1; i <= count; ++i) {
+    std::string& m = t.outgoingMsgs[i];
+    if (left(m, 9) != sender9 || right(m, 1) != number || mid(m, 14, 2) == "* ") continue;
+    setMid(m, colAckMark, ackMark);
+    // wired when the message screen exists: it is shown with the acknowledgement
+    if (soundsOn(st)) st.platform.sound(500, 2);
+    // The next queued message to that station goes out at once.
+    double now = st.platform.timer();
+    for (int j = i + 1; j <= count; ++j) {
+      if (left(t.outgoingMsgs[j], 9) != sender9) continue;
+      t.outgoingNextTime[j] = static_cast<float>(now - 1);
+      t.outgoingInterval[j] = 8;
+    }
+    // wired when sendMessages exists: sendMessages(st, "") runs the transmit scheduler
+    return;
+  }
+}
+
+void storeMail(Station& st, std::string_view sender10, std::string_view addressee, std::string_view line,
+               int infoStart) {
+  StationTables& t = st.lists;
+  if (upper(mid(line, infoStart + 10, 4)) == ":ACK") return;
+  std::string text = rtrim(mid(line, infoStart + 10, 68));
+  for (int i = 1; i <= mailRingSize; ++i) {
+    if (rtrim(mid(t.messageLines[i], colMailText, 68)) == text) return;
+  }
+  t.mailNext = t.mailNext >= mailRingSize || t.mailNext < 0 ? 1 : t.mailNext + 1;
+  std::string sender = rtrim(left(sender10, 9));
+  int rest = 10 - static_cast<int>(sender.size());
+  std::string key = padTo(sender + ">" + right(addressee, rest) + "    ", widthMailKey);
+  t.messageLines[t.mailNext] = padTo(key + mid(line, infoStart + 10, 71), mailWidth);
+  if (st.screen.screenCode == "MAIL") {
+    st.platform.printAt(24, 1, t.messageLines[t.mailNext], st.screen.textColour, st.screen.backgroundColour);
+    showStatusField(st, "READING THE MAIL", 13);
+  }
+}
+
+void storeBulletin(Station& st, std::string_view sender10, std::string_view identifier, std::string_view line,
+                   int infoStart) {
+  StationTables& t = st.lists;
+  std::string sender = rtrim(left(sender10, 9));
+  int n = static_cast<int>(sender.size());
+  std::string c = n > 6 ? "B" : " ";
+  std::string key = padTo(sender + ">" + c + right(identifier, 10 - n) + std::string(7, ' '), widthBulletinKey);
+  std::string text = mid(line, infoStart + 10);
+  int brace = instr(text, "{");
+  if (brace > 0) text = left(text, brace - 1);
+  std::string fresh = padTo(key + text, bulletinWidth);
+  t.bulletinLines[bulletinRows - 1] = fresh;
+  int count = std::min(t.bulletinCount, maxBulletins);
+  int after = 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::string& old = t.bulletinLines[i];
+    if (old == fresh) return;
+    if (left(old, widthBulletinKey) == key) {
+      t.bulletinLines[i] = fresh;
+      st.messages.newBulletin = true;
+      return;
+    }
+    if (old < fresh) after = i;
+  }
+  st.messages.newBulletin = true;
+  int place = after + 1;
+  if (place > maxBulletins) return;
+  int last = std::min(count + 1, maxBulletins);
+  for (int i = last; i > place; --i) t.bulletinLines[i] = t.bulletinLines[i - 1];
+  t.bulletinLines[place] = fresh;
+  t.bulletinCount = last;
+}

@@ -1,0 +1,211 @@
+// Position reports and beacon texts: the two textual position forms, GPS sentences sent as packets,
+// the position step that hands the record to the commit, and the latest-list update.
+#include "decode/positions.h"
+
+#include "core/station_state.h"
+#include "core/text.h"
+#include "decode/encodings.h"
+#include "decode/receive.h"
+#include "stations/list_maintenance.h"
+#include "stations/list_screens.h"
+#include "weather/weather_alarm.h"
+
+namespace {
+
+std::string at(const std::string& s, int col) { return mid(s, col, 1); }
+
+bool oneOf(const std::string& c, std::string_view set) {
+  return c.size() == 1 && set.find(c[0]) != std::string_view::npos;
+}
+
+// The three places a position is checked at, counted from `origin` (the column before the type).
+bool wellFormed(const std::string& line, int origin) {
+  return oneOf(at(line, origin + 8), "/z!") && oneOf(at(line, origin + 17), "/\\") &&
+         oneOf(upper(at(line, origin + 26)), "WE");
+}
+
+bool endsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The weather-alarm check applies to weather stations and weather-service sites.
+int weatherAlarm(const Station& st, const std::string& record) {
+  std::string symbol = mid(record, colSymbol, 1);
+  if (symbol != "_" && symbol != "W") return 0;
+  int colour = 0;
+  checkWeatherAlarm(st, record, colour);
+  return colour;
+}
+
+enum class Form { Invalid, NotStored, Stored };
+
+// A time-stamped report (form A) or a position without time (form B). A well-formed position
+// whose type character is not one of a report is not stored.
+Form textualPosition(Station& st) {
+  DecodeState& d = st.decode;
+  int bang = instr(7, d.line, "!");
+  bool formB = bang > 0 && at(d.line, bang + 5) == ".";
+  int origin = formB ? bang - 8 : d.infoStart;
+  if (!wellFormed(d.line, origin)) return Form::Invalid;
+  if (!formB && !oneOf(d.dataType, "@zZ*-/")) return Form::NotStored;
+  std::string timePrefix;
+  int commentColumn = 0;
+  std::string body;
+  if (formB) {
+    d.infoStart = bang - 1;
+    commentColumn = d.infoStart + 21;
+    body = "!******/" + mid(d.line, bang + 1);
+  } else {
+    timePrefix = mid(d.line, d.infoStart + 1, 7) + "/";
+    commentColumn = d.infoStart + 28;
+    body = d.dataType + mid(d.line, d.infoStart + 2);
+  }
+  d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + body, positionWidth);
+  if (mid(d.decodedRecord, colCourseSlash, 1) == "/") commentColumn += 8;
+  commitPosition(st, timePrefix, commentColumn, weatherAlarm(st, d.decodedRecord));
+  return Form::Stored;
+}
+
+// A grid square in brackets in place of the position. True when it was stored.
+bool gridSquarePosition(Station& st) {
+  DecodeState& d = st.decode;
+  if (d.dataType != "[" && d.dataType != "@") return false;
+  int size = 0;
+  if (at(d.line, d.infoStart + 8) == "]") {
+    size = 6;
+  } else if (at(d.line, d.infoStart + 6) == "]") {
+    size = 4;
+  } else {
+    return false;
+  }
+  GridPosition grid = parseGridSquare(st, mid(d.line, d.infoStart + 2, size), d.callsign10);
+  if (grid.position.empty()) return false;
+  int commentColumn = d.infoStart + size + 3;
+  d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + padTo(mid(d.line, d.infoStart + 1, 8), 8) +
+                              mid(grid.position, 2) + grid.symbol + mid(d.line, commentColumn),
+                          positionWidth);
+  commitPosition(st, "", commentColumn, 0);
+  return true;
+}
+
+// SSID of a callsign: the up to two digits after its "-"; 0 when it has none.
+int ssidOf(std::string_view callsign10) {
+  int dash = instr(callsign10, "-");
+  if (dash == 0) return 0;
+  std::string digits;
+  for (int col = dash + 1; col <= dash + 2; ++col) {
+    std::string c = mid(callsign10, col, 1);
+    if (c.empty() || c[0] < '0' || c[0] > '9') break;
+    digits += c;
+  }
+  return static_cast<int>(val(digits));
+}
+
+}  // namespace
+
+std::string defaultSymbol(Station& st, int station, std::string_view callsign10) {
+  if (station == 0) return padTo(mid(st.lists.positionList[0], colSymbol, 1), 1);
+  findLatest(st, callsign10);
+  int latest = st.lists.currentLatest;
+  if (latest >= 0 && latest < kTableRows) {
+    const std::string& record = st.lists.latestList[latest];
+    if (mid(record, 18, 1) == "{" && mid(record, 20, 1) == "}") return padTo(mid(record, 19, 1), 1);
+  }
+  int ssid = ssidOf(callsign10);
+  std::string bySsid = mid(st.decode.symbolBySsid, ssid, 1);
+  if (ssid >= 1 && !bySsid.empty()) return bySsid;
+  return "/";
+}
+
+bool convertNmeaBody(Station& st) {
+  DecodeState& d = st.decode;
+  int base = d.infoStart;
+  if (!oneOf(at(d.line, base + 7), ",.")) return false;
+  int c7 = instr(base + 7, d.line, ",");
+  int x = (c7 > base + 6 && c7 < base + 11) ? c7 - (base + 7) : 0;
+  int north = instr(base + 12, d.line, ",");
+  if (north == 0 || north > base + 17 + x) return false;
+  std::string ns = mid(d.line, north, 3);
+  if (ns != ",N," && ns != ",S,") return false;
+  int west = instr(north + 8, d.line, ",");
+  if (west == 0 || west > base + 30 + x) return false;
+  std::string ew = mid(d.line, west, 3);
+  if (ew != ",W," && ew != ",E,") return false;
+  d.line = left(d.line, base) + "$GPGGA," + mid(d.line, base + 1);
+  d.lineLength = static_cast<int>(d.line.size());
+  d.dataType = "$";
+  return true;
+}
+
+void commitPosition(Station& st, std::string_view timePrefix, int commentColumn, int alarm) {
+  DecodeState& d = st.decode;
+  StationTables& t = st.lists;
+  d.latestUpdateWanted = false;
+  findPosition(st, d.callsign10);
+  d.lastEventTag = "Pos:";
+  d.commitNow = true;
+  std::string comment = std::string(timePrefix) + mid(d.line, commentColumn);
+  int n = d.lineLength - commentColumn + 1;
+  if (n < 0) n = 0;
+  if (t.currentStation == -1) addPosition(st, d.callsign10);
+  if (alarm == 12) t.alarmStation = t.currentStation;
+  // wired when showWeatherReadout exists: showWeatherReadout(st, 0) when the record is the own one
+  int latest = t.currentLatest;
+  if (latest <= 0 || latest >= kTableRows) return;
+  std::string stored = rtrim(t.latestList[latest]);
+  if (endsWith(stored, "NEW")) {
+    d.beaconText = comment;
+    d.latestUpdateWanted = true;
+  }
+  if (right(stored, n) == right(comment, n)) {
+    t.latestList[latest] = padTo(t.latestList[latest], latestWidth);
+    setMid(t.latestList[latest], colReceived, st.time.clockStamp, widthReceived);
+  }
+}
+
+void updateLatest(Station& st) {
+  DecodeState& d = st.decode;
+  StationTables& t = st.lists;
+  int latest = t.currentLatest;
+  if (!d.latestUpdateWanted || latest <= 0 || latest >= kTableRows) return;
+  int m = d.lineLength - d.infoStart;
+  bool unchanged = m > 0 && right(d.beaconText, m) == right(rtrim(t.latestList[latest]), m);
+  d.lastEventTag = "BCN:";
+  // The record keeps its own key: for an object it is the sending station's, not the object's.
+  std::string key = padTo(left(t.latestList[latest], 10), 10);
+  t.latestList[latest] = padTo(key + padTo(st.time.receivedStamp, 7) + d.beaconText, latestWidth);
+  if (unchanged) return;
+  if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
+    appendAll(st, t.latestList[latest]);
+    if (st.auxiliary.cwEnabled) {
+      // Morse echo of the newest ALL record: shown like the bottom-row echo, then sounded.
+      showBottomLine(st, 6, t.allList[t.allCount]);
+      // wired when sendMorse exists: sendMorse(st, "de " + first 9 + rtrim(mid(record, 25)))
+    }
+    d.lastEventTag = "New:";
+    if (!st.settings.quietMode) st.platform.sound(1200, 3);
+  }
+  refreshLine(st, latest, " Bcn");
+  if (mid(t.latestList[latest], 18, 2) == "T#" && st.screen.screenCode == "TLM") {
+    // wired when showTelemetryPage exists: showTelemetryPage(st, false)
+  }
+}
+
+void decodePosition(Station& st) {
+  DecodeState& d = st.decode;
+  d.dataType = at(d.line, d.infoStart + 1);
+  convertNmeaBody(st);
+  if (d.dataType == "$") {
+    // wired when parseNmeaSentence exists: the sender's GPS sentence goes to the NMEA parser with
+    // decode.infoStart and decode.callsign10; until then it is only echoed.
+    return;
+  }
+  d.lastEventTag = "TRN:";
+  d.beaconText = mid(d.line, d.infoStart + 1);
+  d.latestUpdateWanted = true;
+  if (textualPosition(st) == Form::Invalid) gridSquarePosition(st);
+  if (st.settings.dxMode) {
+    // wired when decodeDx exists: decodeDx(st, ...) offers the line to the DX-spot decoder
+  }
+  updateLatest(st);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The map redraw: choosing the map that covers the view, loading it, and the whole sequence that
+// repaints the map screen. redrawMap is the one entry point that repaints the map.
+
+struct Station;
+
+// Picks the most detailed list entry covering the view (unless a slot is locked), then showMap.
+void chooseMap(Station& st);
+// Draws the chosen entry (loading it when no slot holds it) and everything on the map screen.
+void showMap(Station& st);
+// The full redraw: chooseMap.
+void redrawMap(Station& st);
+// The slot a redraw draws: the locked one, else the one drawn last.
+int slotInUse(const Station& st);

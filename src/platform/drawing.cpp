@@ -1,0 +1,302 @@
+// The drawing primitives over the drawing page: points, styled lines and boxes, circles and
+// arcs, flood fill and blocks. Every primitive clips to the page; coordinates far outside it cost
+// no more than the part that can be seen.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "platform/platform_impl.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int64_t kLargeRadius = 2048;
+
+// Rounds a / n to the nearest integer (halves away from the start), n > 0.
+int64_t roundDiv(__int128 a, int64_t n) {
+  __int128 twice = 2 * a;
+  if (twice >= 0) return static_cast<int64_t>((twice + n) / (2 * static_cast<__int128>(n)));
+  return -static_cast<int64_t>((-twice + n) / (2 * static_cast<__int128>(n)));
+}
+
+// A pattern that runs on across the pixels of one line or of the four sides of one box.
+struct LineStyle {
+  uint16_t bits;
+  int step = 0;
+  bool next() { return (bits >> (15 - (step++ & 15))) & 1; }
+};
+
+// Draws the pixels i = skipFirst..n of the line from (x1,y1) to (x2,y2), n being its length in
+// pixels along the longer axis, consuming the style for each pixel whether visible or not.
+void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, LineStyle& style,
+                int skipFirst) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  if (n == 0) {
+    if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
+    return;
+  }
+  bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  int64_t start = xMajor ? x1 : y1;
+  int64_t dir = (xMajor ? dx : dy) > 0 ? 1 : -1;
+  int64_t limit = xMajor ? p.width - 1 : p.height - 1;
+  // Only the steps along the major axis that land on the page are walked; the others still
+  // move the pattern on.
+  int64_t lo = std::max<int64_t>(dir > 0 ? -start : start - limit, skipFirst);
+  int64_t hi = std::min(dir > 0 ? limit - start : start, n);
+  if (lo > hi) {
+    style.step += static_cast<int>((n + 1 - skipFirst) & 15);
+    return;
+  }
+  style.step += static_cast<int>((lo - skipFirst) & 15);
+  for (int64_t i = lo; i <= hi; ++i) {
+    int64_t major = start + dir * i;
+    int64_t minor = (xMajor ? y1 : x1) + roundDiv(static_cast<__int128>(i) * (xMajor ? dy : dx), n);
+    if (style.next())
+      p.plot(static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major), colour);
+  }
+  style.step += static_cast<int>((n - hi) & 15);
+}
+
+// The points of an ellipse with radii rx, ry around the origin, one quadrant mirrored to four
+// (each point once), y upward. Midpoint algorithm.
+void ellipsePoints(int64_t rx, int64_t ry, const std::function<void(int64_t, int64_t)>& visit) {
+  auto four = [&](int64_t x, int64_t y) {
+    visit(x, y);
+    if (x) visit(-x, y);
+    if (y) visit(x, -y);
+    if (x && y) visit(-x, -y);
+  };
+  double rx2 = static_cast<double>(rx) * rx, ry2 = static_cast<double>(ry) * ry;
+  int64_t x = 0, y = ry;
+  double d = ry2 - rx2 * ry + rx2 / 4;
+  while (ry2 * x < rx2 * y) {
+    four(x, y);
+    ++x;
+    if (d < 0) {
+      d += 2 * ry2 * x + ry2;
+    } else {
+      --y;
+      d += 2 * ry2 * x - 2 * rx2 * y + ry2;
+    }
+  }
+  d = ry2 * (x + 0.5) * (x + 0.5) + rx2 * (y - 1.0) * (y - 1.0) - rx2 * ry2;
+  while (y >= 0) {
+    four(x, y);
+    --y;
+    if (d > 0) {
+      d += rx2 - 2 * rx2 * y;
+    } else {
+      ++x;
+      d += 2 * ry2 * x - 2 * rx2 * y + rx2;
+    }
+  }
+}
+
+// An ellipse much larger than the page (a range ring when zoomed in) is walked along the page's
+// columns and rows instead of round its whole length: each column and each row crossing it gets
+// its points, which leaves no gap in the visible part.
+void largeEllipsePoints(const Platform::Impl& p, int cx, int cy, int64_t rx, int64_t ry,
+                        const std::function<void(int64_t, int64_t)>& visit) {
+  for (int px = 0; px < p.width; ++px) {
+    double ex = static_cast<double>(px - cx) / rx;
+    if (ex < -1 || ex > 1) continue;
+    int64_t dy = std::llround(ry * std::sqrt(1 - ex * ex));
+    visit(px - cx, dy);
+    if (dy) visit(px - cx, -dy);
+  }
+  for (int py = 0; py < p.height; ++py) {
+    double ey = static_cast<double>(cy - py) / ry;
+    if (ey < -1 || ey > 1) continue;
+    int64_t dx = std::llround(rx * std::sqrt(1 - ey * ey));
+    visit(dx, cy - py);
+    if (dx) visit(-dx, cy - py);
+  }
+}
+
+// Whether the parametric angle of (x, y) on the ellipse lies on the arc from `from` to `to`
+// counter-clockwise (both in 0..2pi).
+bool onArc(double angle, double from, double to) {
+  if (from <= to) return angle >= from && angle <= to;
+  return angle >= from || angle <= to;
+}
+
+double normalAngle(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+}  // namespace
+
+void Platform::pset(int x, int y, int colour) { impl_->plot(x, y, impl_->colourOf(colour)); }
+
+int Platform::point(int x, int y) const {
+  if (!impl_->inside(x, y)) return -1;
+  return impl_->drawConst()[y * impl_->width + x];
+}
+
+void Platform::line(int x1, int y1, int x2, int y2, int colour, int style) {
+  LineStyle pattern{static_cast<uint16_t>(style)};
+  styledLine(*impl_, x1, y1, x2, y2, impl_->colourOf(colour), pattern, 0);
+}
+
+void Platform::box(int x1, int y1, int x2, int y2, int colour, int style) {
+  int c = impl_->colourOf(colour);
+  LineStyle pattern{static_cast<uint16_t>(style)};
+  if (x1 == x2 || y1 == y2) {
+    styledLine(*impl_, x1, y1, x2, y2, c, pattern, 0);
+    return;
+  }
+  // Each side starts one pixel after the corner the previous one ended on, so the pattern runs
+  // round the outline and no corner is drawn twice.
+  styledLine(*impl_, x1, y1, x2, y1, c, pattern, 0);
+  styledLine(*impl_, x2, y1, x2, y2, c, pattern, 1);
+  styledLine(*impl_, x2, y2, x1, y2, c, pattern, 1);
+  if (std::abs(static_cast<int64_t>(y2) - y1) > 1) {
+    int step = y2 > y1 ? -1 : 1;
+    styledLine(*impl_, x1, static_cast<int64_t>(y2) + step, x1, static_cast<int64_t>(y1) - step, c, pattern, 0);
+  }
+}
+
+void Platform::fillBox(int x1, int y1, int x2, int y2, int colour) {
+  Impl& p = *impl_;
+  int c = p.colourOf(colour);
+  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), p.width - 1);
+  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), p.height - 1);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) p.draw()[y * p.width + x] = static_cast<uint8_t>(c);
+  }
+  // Text cells wholly under the box are no longer readable.
+  for (int row = 1; row <= p.textRows; ++row) {
+    if ((row - 1) * p.cellHeight < top || row * p.cellHeight - 1 > bottom) continue;
+    for (int col = 1; col <= kTextColumns; ++col) {
+      if ((col - 1) * 8 >= left && col * 8 - 1 <= right) p.shadows[p.drawPage][row - 1][col - 1] = ' ';
+    }
+  }
+}
+
+double Platform::defaultAspect() const {
+  // Pixels are taller than wide on a 4:3 screen: a round circle is this much shorter in pixels.
+  return 4.0 / 3.0 * impl_->height / impl_->width;
+}
+
+void Platform::circle(int x, int y, int radius, int colour, double startAngle, double endAngle, double aspect) {
+  Impl& p = *impl_;
+  int c = p.colourOf(colour);
+  if (radius < 0) return;
+  if (aspect < 0 || !std::isfinite(aspect)) aspect = defaultAspect();
+  double rxd = radius, ryd = radius;
+  if (aspect < 1) {
+    ryd = radius * aspect;
+  } else {
+    rxd = radius / aspect;
+  }
+  int64_t rx = std::llround(rxd), ry = std::llround(ryd);
+  // Nothing of it can be on the page: its box is off the page, or the page is inside it.
+  if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
+  auto insideEllipse = [&](double px, double py) {
+    double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
+    return ex * ex + ey * ey < 0.98;
+  };
+  if (insideEllipse(-1, -1) && insideEllipse(p.width, -1) && insideEllipse(-1, p.height) &&
+      insideEllipse(p.width, p.height))
+    return;
+
+  bool full = startAngle == 0 && endAngle >= kTwoPi - 1e-9;
+  double from = normalAngle(std::fabs(startAngle)), to = normalAngle(std::fabs(endAngle));
+  if (!full && std::fabs(std::fabs(endAngle) - std::fabs(startAngle)) >= kTwoPi - 1e-9) full = true;
+  auto plotOnArc = [&](int64_t dx, int64_t dy) {
+    if (!full) {
+      double ey = ry ? static_cast<double>(dy) / ry : 0, ex = rx ? static_cast<double>(dx) / rx : 0;
+      if (!onArc(normalAngle(std::atan2(ey, ex)), from, to)) return;
+    }
+    p.plot(static_cast<int>(x + dx), static_cast<int>(y - dy), c);
+  };
+  if (rx > kLargeRadius || ry > kLargeRadius) {
+    largeEllipsePoints(p, x, y, rx, ry, plotOnArc);
+  } else {
+    ellipsePoints(rx, ry, plotOnArc);
+  }
+  auto radiusLine = [&](double angle) {
+    LineStyle solid{0xFFFF};
+    int64_t ex = x + std::llround(rx * std::cos(angle)), ey = y - std::llround(ry * std::sin(angle));
+    styledLine(p, x, y, ex, ey, c, solid, 0);
+  };
+  if (startAngle < 0) radiusLine(std::fabs(startAngle));
+  if (endAngle < 0) radiusLine(std::fabs(endAngle));
+}
+
+void Platform::paint(int x, int y, int fill, int border) {
+  Impl& p = *impl_;
+  if (!p.inside(x, y)) return;
+  uint8_t f = static_cast<uint8_t>(p.colourOf(fill)), b = static_cast<uint8_t>(p.colourOf(border));
+  uint8_t* page = p.draw();
+  const int w = p.width, h = p.height;
+  if (page[y * w + x] == b) return;
+  // Span fill with an explicit stack; each pixel is visited once, so a broken outline fills the
+  // page and stops there.
+  std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  auto open = [&](int px, int py) { return page[py * w + px] != b && !seen[py * w + px]; };
+  while (!stack.empty()) {
+    auto [sx, sy] = stack.back();
+    stack.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    while (right < w - 1 && open(right + 1, sy)) ++right;
+    for (int px = left; px <= right; ++px) {
+      seen[sy * w + px] = 1;
+      page[sy * w + px] = f;
+    }
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool inRun = false;
+      for (int px = left; px <= right; ++px) {
+        bool o = open(px, ny);
+        if (o && !inRun) stack.emplace_back(px, ny);
+        inRun = o;
+      }
+    }
+  }
+}
+
+PixelBlock Platform::getBlock(int x1, int y1, int x2, int y2) const {
+  const Impl& p = *impl_;
+  int left = std::clamp(std::min(x1, x2), 0, p.width - 1), right = std::clamp(std::max(x1, x2), 0, p.width - 1);
+  int top = std::clamp(std::min(y1, y2), 0, p.height - 1), bottom = std::clamp(std::max(y1, y2), 0, p.height - 1);
+  PixelBlock block;
+  block.width = right - left + 1;
+  block.height = bottom - top + 1;
+  block.pixels.reserve(static_cast<size_t>(block.width) * block.height);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) block.pixels.push_back(p.drawConst()[y * p.width + x]);
+  }
+  return block;
+}
+
+namespace {
+
+void putBlock(Platform::Impl& p, int x, int y, const PixelBlock& block, bool exclusiveOr) {
+  if (block.width <= 0 || block.height <= 0) return;
+  if (block.pixels.size() < static_cast<size_t>(block.width) * block.height) return;
+  for (int by = 0; by < block.height; ++by) {
+    int64_t py = static_cast<int64_t>(y) + by;
+    if (py < 0 || py >= p.height) continue;
+    for (int bx = 0; bx < block.width; ++bx) {
+      int64_t px = static_cast<int64_t>(x) + bx;
+      if (px < 0 || px >= p.width) continue;
+      uint8_t& dest = p.draw()[py * p.width + px];
+      uint8_t src = block.pixels[by * block.width + bx];
+      dest = static_cast<uint8_t>(p.colourOf(exclusiveOr ? dest ^ src : src));
+    }
+  }
+}
+
+}  // namespace
+
+void Platform::putXor(int x, int y, const PixelBlock& block) { putBlock(*impl_, x, y, block, true); }
+
+void Platform::putPset(int x, int y, const PixelBlock& block) { putBlock(*impl_, x, y, block, false); }

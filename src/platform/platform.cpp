@@ -1,0 +1,101 @@
+// Platform construction, the backend choice, waiting (poll) and the end of the program, the
+// speaker and the random numbers.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform_impl.h"
+
+namespace {
+
+// Set by SIGINT/SIGTERM; the next poll turns it into the end of the program.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void onQuitSignal(int) { quitSignal = 1; }
+
+void installSignalHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = onQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::unique_ptr<Backend> chooseBackend(const PlatformOptions& options) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool haveDisplay = (display && *display) || (wayland && *wayland);
+  if (options.headless || !haveDisplay) return makeHeadlessBackend();
+  std::string error;
+  auto window = makeSdlBackend(error);
+  if (window) return window;
+  std::fprintf(stderr, "tarn: no window (%s), running headless\n", error.c_str());
+  return makeHeadlessBackend();
+}
+
+}  // namespace
+
+Platform::Platform(PlatformOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  impl_->backend = chooseBackend(options_);
+  impl_->realStart = std::chrono::steady_clock::now();
+  startClock();
+  if (!parseKeyScript(options_.keys, impl_->script, scriptError_)) {
+    std::fprintf(stderr, "tarn: key script not used: %s\n", scriptError_.c_str());
+    impl_->script.clear();
+  }
+  startWaitIfNext(*impl_, 0);
+  installSignalHandlers();
+  for (auto& page : impl_->pages) page.assign(impl_->width * impl_->height, 0);
+  impl_->resetPalette();
+  impl_->resetText();
+}
+
+Platform::~Platform() = default;
+
+bool Platform::headless() const { return impl_->backend->isHeadless(); }
+
+const std::string& Platform::keyScriptError() const { return scriptError_; }
+
+void Platform::poll() {
+  Impl& p = *impl_;
+  if (quitSignal) {
+    quitSignal = 0;
+    p.quit = true;
+  }
+  std::vector<std::string> keys;
+  p.backend->pumpEvents(keys);
+  for (auto& key : keys) {
+    // A PC's keyboard buffer is small; a flood of keys while the program is busy is dropped.
+    if (p.typed.size() < kTypeAhead) p.typed.push_back(std::move(key));
+  }
+  if (p.backend->quitRequested()) p.quit = true;
+  p.present(false);
+  if (p.quit) throw EndProgram{0};
+  if (options_.runFor > 0 && elapsed() >= options_.runFor) throw EndProgram{0};
+}
+
+void Platform::requestQuit() { impl_->quit = true; }
+
+void Platform::sound(double frequency, double ticks) {
+  Tone tone{frequency, ticks};
+  impl_->tones.push_back(tone);
+  impl_->backend->playTone(tone);
+}
+
+const std::vector<Tone>& Platform::tonesPlayed() const { return impl_->tones; }
+
+void Platform::randomize(double seed) {
+  uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
+  impl_->random.seed(bits);
+}
+
+double Platform::rnd() {
+  // 53 random bits make a double in [0, 1) with every value equally likely.
+  return static_cast<double>(impl_->random() >> 11) * (1.0 / 9007199254740992.0);
+}

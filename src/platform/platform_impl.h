@@ -1,0 +1,94 @@
+#pragma once
+// The state behind Platform, shared by the files that implement it (screen, text, keyboard,
+// clock, files). Only platform/ includes this header.
+//
+// Invariants: both pages are always width*height bytes, every byte a colour index valid in the
+// current mode (0..15, or 0..1 in the two-colour mode); both text shadows always hold textRows
+// rows of exactly 80 characters; the text cursor stays on row 1..textRows, column 1..81 (81 means
+// the next character printed wraps first).
+
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <random>
+
+#include "platform/platform.h"
+
+constexpr int kTextColumns = 80;
+constexpr double kKeyPacing = 0.05;  // clock seconds between two scripted keys
+constexpr double kPresentEvery = 0.016;
+constexpr size_t kTypeAhead = 64;
+
+struct Platform::Impl {
+  std::unique_ptr<Backend> backend;
+
+  // Screen.
+  int width = 640;
+  int height = 350;
+  int colours = 16;
+  std::array<std::vector<uint8_t>, 2> pages;
+  std::array<std::vector<std::string>, 2> shadows;
+  int drawPage = 0;
+  int visiblePage = 0;
+  int textRows = 25;
+  int cellHeight = 14;
+  std::array<int, 16> palette{};  // the display's 64-colour value of each entry
+  int cursorRow = 1;
+  int cursorCol = 1;
+  int fg = 15;
+  int bg = 0;
+  bool cursorVisible = false;
+  std::vector<uint8_t> presentBuffer;
+  std::vector<uint8_t> lastPresented;
+  std::array<uint32_t, 16> lastPresentedPalette{};
+  std::chrono::steady_clock::time_point lastPresent{};
+
+  // Keyboard.
+  std::deque<std::string> typed;
+  std::vector<ScriptStep> script;
+  size_t scriptPos = 0;
+  bool keyDelivered = false;
+  double lastKeyAt = 0;
+  bool waitStarted = false;
+  double waitUntil = 0;
+
+  // Speaker.
+  std::vector<Tone> tones;
+
+  // Clock: program time = start epoch + elapsed + offset (the offset is what setDate/setTime move).
+  bool virtualClock = false;
+  double virtualStartEpoch = 0;
+  double virtualElapsed = 0;
+  std::chrono::steady_clock::time_point realStart{};
+  double offset = 0;
+
+  bool quit = false;
+  std::mt19937_64 random{0};
+
+  // Helpers used across the implementation files.
+  int colourOf(int colour) const;
+  uint8_t* draw() { return pages[drawPage].data(); }
+  const uint8_t* drawConst() const { return pages[drawPage].data(); }
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  void plot(int x, int y, int colour) {
+    if (inside(x, y)) draw()[y * width + x] = static_cast<uint8_t>(colour);
+  }
+  void resetPalette();
+  void resetText();
+  std::array<uint32_t, 16> paletteRgb() const;
+  void drawGlyph(int row, int col, unsigned char ch, int fg, int bg);
+  void putChar(int row, int col, unsigned char ch, int fg, int bg);
+  void scrollText();
+  void present(bool force);
+};
+
+// Epoch seconds of the program's clock now.
+double clockEpoch(const Platform::Impl& impl);
+
+// Starts the timing of a {wait N} when it is the next step of the key script.
+void startWaitIfNext(Platform::Impl& p, double now);
+
+// The backends (headless/ and sdl/).
+std::unique_ptr<Backend> makeHeadlessBackend();
+// Null with `error` filled when no window can be opened.
+std::unique_ptr<Backend> makeSdlBackend(std::string& error);

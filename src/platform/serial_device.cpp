@@ -1,0 +1,85 @@
+// A serial device (/dev/ttyUSB0, /dev/ttyS0, a pseudo-terminal): raw 8N1 at the speed, no flow
+// control and no waiting for carrier, so a three-wire cable works.
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/serial_ports.h"
+#include "platform/serial_stream.h"
+
+namespace {
+
+bool speedOf(int baud, speed_t& speed) {
+  struct Rate {
+    int baud;
+    speed_t speed;
+  };
+  static const Rate rates[] = {{300, B300},   {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800},
+                               {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+  for (const Rate& r : rates) {
+    if (r.baud == baud) {
+      speed = r.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+class DevicePort : public StreamPort {
+ public:
+  DevicePort(int fd, std::string path) : StreamPort(fd, false, std::move(path)) {}
+
+  // DTR and RTS follow bits 0 and 1. A device without modem lines (a pseudo-terminal) refuses the
+  // request; the register is still kept, which is all the shared-port switch reads back.
+  void setModemControl(int value) override {
+    modemControl_ = value;
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) != 0) return;
+    lines = (value & 1) ? (lines | TIOCM_DTR) : (lines & ~TIOCM_DTR);
+    lines = (value & 2) ? (lines | TIOCM_RTS) : (lines & ~TIOCM_RTS);
+    ioctl(fd_, TIOCMSET, &lines);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error) {
+  speed_t speed = B0;
+  if (!speedOf(baud, speed)) {
+    error = "cannot run at " + std::to_string(baud) + " baud";
+    return nullptr;
+  }
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) {
+    error = std::string("is not a serial device (") + std::strerror(errno) + ")";
+    close(fd);
+    return nullptr;
+  }
+  cfmakeraw(&tio);
+  tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tio.c_cc[VMIN] = 0;
+  tio.c_cc[VTIME] = 0;
+  cfsetispeed(&tio, speed);
+  cfsetospeed(&tio, speed);
+  if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+    error = std::string("cannot be set to 8N1 (") + std::strerror(errno) + ")";
+    close(fd);
+    return nullptr;
+  }
+  tcflush(fd, TCIFLUSH);
+  auto port = std::make_unique<DevicePort>(fd, path);
+  port->setModemControl(3);
+  return port;
+}

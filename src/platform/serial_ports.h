@@ -1,0 +1,95 @@
+#pragma once
+// Serial ports behind Platform::openComPort: the port specs "COM1:".."COM4:" are bound to, and the
+// kinds of port they open.
+//
+//   /dev/ttyUSB0       a serial device: raw 8N1 at the speed, non-blocking; DTR and RTS follow bits
+//                      0 and 1 of the modem-control register (where the device has them: a
+//                      pseudo-terminal has not, and the register is then only recorded)
+//   tcp:HOST:PORT      a TCP connection to a TNC; a refused or unreachable peer fails within ~2 s
+//   sim, sim:CAPTURE   the built-in TNC simulator on the program's clock, replaying CAPTURE
+//   none               nothing: reads find nothing, writes are swallowed (and logged with --tnc-log)
+//
+// Invariants: no port ever blocks a read; a write waits at most about a second for a slow device
+// and then drops the rest; a port whose device or peer went away reads as empty and swallows
+// writes. Every port starts with DTR and RTS set (modem-control register 3).
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tncsim/tnc_simulator.h"
+
+struct PortSpec {
+  enum Kind { None, Device, Tcp, Sim } kind = None;
+  std::string path;     // Device
+  std::string host;     // Tcp
+  std::string service;  // Tcp: the port number
+  std::string capture;  // Sim: the capture file, "" for none
+};
+
+// Reads a port spec. Returns false and fills `error` when it is not one.
+bool parsePortSpec(std::string_view spec, PortSpec& out, std::string& error);
+// The file a "sim:CAPTURE" spec names: as given when it exists (absolute or from the current
+// directory), else below the station directory.
+std::string findCaptureFile(const std::string& capture, const std::string& stationDir);
+// Checks a spec before the program starts: it parses, and a capture it names exists and reads.
+bool checkPortSpec(std::string_view spec, const std::string& stationDir, std::string& error);
+
+std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error);
+std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error);
+
+// The built-in TNC simulator as a port.
+class SimPort : public SerialPort {
+ public:
+  SimPort(TncSimulator::Clock clock, std::string description)
+      : tnc_(std::move(clock)), description_(std::move(description)) {}
+  int waiting() override { return tnc_.waiting(); }
+  std::string read(int maxBytes) override { return tnc_.read(maxBytes); }
+  void write(std::string_view bytes) override { tnc_.write(bytes); }
+  int modemControl() override { return modemControl_; }
+  void setModemControl(int value) override { modemControl_ = value; }
+  std::string description() const override { return description_; }
+  TncSimulator& simulator() { return tnc_; }
+
+ private:
+  TncSimulator tnc_;
+  std::string description_;
+  int modemControl_ = 3;
+};
+
+// The port "none".
+class NonePort : public SerialPort {
+ public:
+  int waiting() override { return 0; }
+  std::string read(int) override { return ""; }
+  void write(std::string_view) override {}
+  int modemControl() override { return modemControl_; }
+  void setModemControl(int value) override { modemControl_ = value; }
+  std::string description() const override { return "none"; }
+
+ private:
+  int modemControl_ = 3;
+};
+
+// A port whose every written byte is also appended to a log file (--tnc-log).
+class LoggedPort : public SerialPort {
+ public:
+  LoggedPort(std::unique_ptr<SerialPort> inner, std::ofstream log) : inner_(std::move(inner)), log_(std::move(log)) {}
+  int waiting() override { return inner_->waiting(); }
+  std::string read(int maxBytes) override { return inner_->read(maxBytes); }
+  void write(std::string_view bytes) override;
+  int modemControl() override { return inner_->modemControl(); }
+  void setModemControl(int value) override { inner_->setModemControl(value); }
+  std::string description() const override { return inner_->description(); }
+  SerialPort& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<SerialPort> inner_;
+  std::ofstream log_;
+};
+
+// The simulator behind a port opened from a "sim" spec (through a LoggedPort too), or null.
+TncSimulator* simulatorOf(SerialPort* port);

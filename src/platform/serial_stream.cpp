@@ -1,0 +1,86 @@
+// Reading and writing a non-blocking descriptor without ever holding the station up for long.
+
+#include "platform/serial_stream.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr int kWriteWaitMs = 1000;  // a device that takes nothing for this long loses the rest
+
+}  // namespace
+
+StreamPort::~StreamPort() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void StreamPort::receive() {
+  char chunk[4096];
+  while (!broken_ && received_.size() < kReceiveLimit) {
+    size_t room = std::min(sizeof chunk, kReceiveLimit - received_.size());
+    ssize_t n = ::read(fd_, chunk, room);
+    if (n > 0) {
+      received_.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n == 0 && !isSocket_) return;  // a terminal read with nothing there gives 0, not an end
+    if (n < 0 && errno == EINTR) continue;
+    broken_ = true;  // the peer closed the connection, or a device error (unplugged)
+  }
+}
+
+void StreamPort::replaceDescriptor(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  broken_ = false;
+}
+
+int StreamPort::waiting() {
+  if (broken_) revive();
+  receive();
+  return static_cast<int>(received_.size());
+}
+
+std::string StreamPort::read(int maxBytes) {
+  receive();
+  if (maxBytes <= 0) return "";
+  size_t n = std::min(received_.size(), static_cast<size_t>(maxBytes));
+  std::string bytes = received_.substr(0, n);
+  received_.erase(0, n);
+  return bytes;
+}
+
+ssize_t StreamPort::send(const char* data, size_t size) {
+  if (isSocket_) return ::send(fd_, data, size, MSG_NOSIGNAL);
+  return ::write(fd_, data, size);
+}
+
+void StreamPort::write(std::string_view bytes) {
+  if (broken_) revive();
+  size_t done = 0;
+  int waitedMs = 0;
+  while (!broken_ && done < bytes.size()) {
+    ssize_t n = send(bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitedMs < kWriteWaitMs) {
+      pollfd p{fd_, POLLOUT, 0};
+      poll(&p, 1, 50);
+      waitedMs += 50;
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n == 0 && !isSocket_)
+      return;  // a terminal read with nothing there gives 0, not an end  // slow device: the rest is lost
+    broken_ = true;
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A port over a file descriptor (a serial device or a TCP socket), shared by both kinds.
+//
+// Invariants: the descriptor is non-blocking; what has arrived is moved into `received_` (at most
+// kReceiveLimit bytes, as a driver's buffer holds; more is left in the system's buffer) and handed
+// out from there; after a read or write error the port is `broken_`: it reads as empty and swallows
+// writes, and every use gives the kind of port a chance to `revive` it (reconnect, reopen) without
+// blocking, so that a TNC that was unplugged or restarted is taken up again by itself.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+class StreamPort : public SerialPort {
+ public:
+  static constexpr size_t kReceiveLimit = 65536;
+
+  StreamPort(int fd, bool isSocket, std::string description)
+      : fd_(fd), isSocket_(isSocket), description_(std::move(description)) {}
+  ~StreamPort() override;
+  StreamPort(const StreamPort&) = delete;
+  StreamPort& operator=(const StreamPort&) = delete;
+
+  int waiting() override;
+  std::string read(int maxBytes) override;
+  void write(std::string_view bytes) override;
+  int modemControl() override { return modemControl_; }
+  void setModemControl(int value) override { modemControl_ = value; }
+  std::string description() const override { return description_; }
+
+ protected:
+  // Called while the port is broken; a kind of port that can come back calls replaceDescriptor.
+  virtual void revive() {}
+  void replaceDescriptor(int fd);
+
+  int fd_ = -1;
+  int modemControl_ = 3;
+
+ private:
+  void receive();
+  ssize_t send(const char* data, size_t size);
+
+  bool isSocket_ = false;
+  std::string description_;
+  std::string received_;
+  bool broken_ = false;
+};
+
+// How often a broken port tries to come back.
+constexpr double kReviveSeconds = 5;

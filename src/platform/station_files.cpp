@@ -1,0 +1,219 @@
+// Files of the station directory under their DOS names: path components matched without regard
+// to case, text read with any line ending and written with CR LF, user data replaced atomically.
+//
+// No DOS name reaches outside the station directory: drives, leading backslashes and ".."
+// components are dropped before the name is looked up.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/platform_impl.h"
+
+namespace {
+
+std::string upperCase(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::vector<std::string> dosComponents(std::string_view name) {
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') name.remove_prefix(2);
+  std::vector<std::string> parts;
+  std::string part;
+  auto flush = [&] {
+    // DOS ignores a dot that ends a name ("CFIG68c." is "CFIG68c").
+    while (part.size() > 1 && part.back() == '.' && part != "..") part.pop_back();
+    if (!part.empty() && part != "." && part != "..") parts.push_back(part);
+    part.clear();
+  };
+  for (char c : name) {
+    if (c == '\\' || c == '/') {
+      flush();
+    } else {
+      part += c;
+    }
+  }
+  flush();
+  return parts;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> directoryNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  return names;
+}
+
+// The entry of `dir` that is `part` without regard to case; an exact match wins.
+std::string matchEntry(const std::string& dir, const std::string& part) {
+  struct stat info;
+  if (lstat((dir + "/" + part).c_str(), &info) == 0) return part;
+  std::string wanted = upperCase(part);
+  std::vector<std::string> names = directoryNames(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    if (upperCase(name) == wanted) return name;
+  }
+  return "";
+}
+
+bool writeAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string crlfText(const std::vector<std::string>& lines) {
+  std::string data;
+  for (const auto& line : lines) {
+    data += line;
+    data += "\r\n";
+  }
+  return data;
+}
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// A DOS pattern: name and extension matched apart when the pattern has a dot, so "*.*" also
+// takes names without an extension.
+bool dosMatch(const std::string& pattern, const std::string& name) {
+  std::string up = upperCase(pattern), un = upperCase(name);
+  size_t pd = up.rfind('.');
+  if (pd == std::string::npos) return globMatch(up, un);
+  size_t nd = un.rfind('.');
+  std::string nameBase = nd == std::string::npos ? un : un.substr(0, nd);
+  std::string nameExt = nd == std::string::npos ? "" : un.substr(nd + 1);
+  return globMatch(up.substr(0, pd), nameBase) && globMatch(up.substr(pd + 1), nameExt);
+}
+
+}  // namespace
+
+std::string Platform::hostPath(std::string_view dosName) const {
+  std::string path = options_.stationDir.empty() ? std::string(".") : options_.stationDir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  bool found = true;
+  for (const auto& part : dosComponents(dosName)) {
+    std::string entry = found ? matchEntry(path, part) : "";
+    if (entry.empty()) {
+      found = false;
+      entry = part;
+    }
+    path += "/" + entry;
+  }
+  return path;
+}
+
+bool Platform::fileExists(std::string_view dosName) const { return isRegularFile(hostPath(dosName)); }
+
+bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lines) const {
+  lines.clear();
+  std::string path = hostPath(dosName);
+  if (!isRegularFile(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A DOS editor may end the file with Ctrl-Z.
+  while (!data.empty() && data.back() == '\x1a') data.pop_back();
+  std::string line;
+  for (size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return true;
+}
+
+bool Platform::writeLines(std::string_view dosName, const std::vector<std::string>& lines) const {
+  std::string path = hostPath(dosName);
+  if (isDirectory(path)) return false;
+  std::string temporary = path + ".tarn-new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, crlfText(lines)) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+bool Platform::appendLines(std::string_view dosName, const std::vector<std::string>& lines) const {
+  std::string path = hostPath(dosName);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, crlfText(lines));
+  return ::close(fd) == 0 && ok;
+}
+
+bool Platform::removeFile(std::string_view dosName) const {
+  std::string path = hostPath(dosName);
+  return isRegularFile(path) && ::unlink(path.c_str()) == 0;
+}
+
+std::vector<std::string> Platform::listFiles(std::string_view dosPattern) const {
+  std::string pattern(dosPattern);
+  size_t cut = pattern.find_last_of("\\/:");
+  std::string dirPart = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
+  std::string namePart = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+  if (namePart.empty()) namePart = "*.*";
+  std::string dir = hostPath(dirPart);
+  std::vector<std::string> names;
+  for (const auto& name : directoryNames(dir)) {
+    if (isRegularFile(dir + "/" + name) && dosMatch(namePart, name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return upperCase(a) < upperCase(b) || (upperCase(a) == upperCase(b) && a < b);
+  });
+  return names;
+}

@@ -1,0 +1,112 @@
+// Text on the graphics screen: 80 columns of 8-pixel cells, each cell drawn from the font of the
+// current cell height and recorded in the page's text shadow.
+
+#include <algorithm>
+
+#include "platform/fonts.h"
+#include "platform/platform_impl.h"
+
+void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour, int bgColour) {
+  const uint8_t* glyph = cellHeight >= 14 ? &fontdata::kFont8x14[ch * 14] : &fontdata::kFont8x8[ch * 8];
+  int glyphRows = cellHeight >= 14 ? 14 : 8;
+  int x0 = (col - 1) * 8, y0 = (row - 1) * cellHeight;
+  int f = colourOf(fgColour);
+  int b = bgColour < 0 ? -1 : colourOf(bgColour);
+  for (int gy = 0; gy < cellHeight; ++gy) {
+    uint8_t bits = gy < glyphRows ? glyph[gy] : 0;
+    for (int gx = 0; gx < 8; ++gx) {
+      bool on = (bits >> (7 - gx)) & 1;
+      if (on) {
+        plot(x0 + gx, y0 + gy, f);
+      } else if (b >= 0) {
+        plot(x0 + gx, y0 + gy, b);
+      }
+    }
+  }
+}
+
+void Platform::Impl::putChar(int row, int col, unsigned char ch, int fgColour, int bgColour) {
+  if (row < 1 || row > textRows || col < 1 || col > kTextColumns) return;
+  drawGlyph(row, col, ch, fgColour, bgColour);
+  shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
+}
+
+void Platform::Impl::scrollText() {
+  int rowBytes = width * cellHeight;
+  auto& page = pages[drawPage];
+  std::copy(page.begin() + rowBytes, page.begin() + rowBytes * textRows, page.begin());
+  std::fill(page.begin() + rowBytes * (textRows - 1), page.begin() + rowBytes * textRows,
+            static_cast<uint8_t>(colourOf(std::max(bg, 0))));
+  auto& shadow = shadows[drawPage];
+  shadow.erase(shadow.begin());
+  shadow.push_back(std::string(kTextColumns, ' '));
+}
+
+void Platform::clearScreen() {
+  Impl& p = *impl_;
+  std::fill(p.pages[p.drawPage].begin(), p.pages[p.drawPage].end(), 0);
+  p.shadows[p.drawPage].assign(p.textRows, std::string(kTextColumns, ' '));
+  p.cursorRow = 1;
+  p.cursorCol = 1;
+}
+
+void Platform::printAt(int row, int col, std::string_view text, int fg, int bg) {
+  Impl& p = *impl_;
+  if (row < 1 || row > p.textRows) return;
+  col = std::max(col, 1);
+  int c = col;
+  for (char ch : text) {
+    if (c > kTextColumns) break;
+    p.putChar(row, c++, static_cast<unsigned char>(ch), fg, bg);
+  }
+  p.cursorRow = row;
+  p.cursorCol = std::min(c, kTextColumns + 1);
+}
+
+void Platform::locate(int row, int col) {
+  impl_->cursorRow = std::clamp(row, 1, impl_->textRows);
+  impl_->cursorCol = std::clamp(col, 1, kTextColumns);
+}
+
+int Platform::cursorRow() const { return impl_->cursorRow; }
+int Platform::cursorCol() const { return std::min(impl_->cursorCol, kTextColumns); }
+
+void Platform::print(std::string_view text, bool newline) {
+  Impl& p = *impl_;
+  auto nextRow = [&p] {
+    p.cursorCol = 1;
+    if (p.cursorRow < p.textRows) {
+      ++p.cursorRow;
+    } else {
+      p.scrollText();
+    }
+  };
+  for (char ch : text) {
+    if (p.cursorCol > kTextColumns) nextRow();
+    p.putChar(p.cursorRow, p.cursorCol++, static_cast<unsigned char>(ch), p.fg, p.bg);
+  }
+  if (newline) nextRow();
+}
+
+void Platform::setColour(int fg, int bg) {
+  impl_->fg = fg;
+  impl_->bg = bg;
+}
+
+void Platform::showTextCursor(bool visible) { impl_->cursorVisible = visible; }
+
+std::string Platform::textRow(int row) const {
+  const Impl& p = *impl_;
+  if (row < 1 || row > p.textRows) return std::string(kTextColumns, ' ');
+  return p.shadows[p.drawPage][row - 1];
+}
+
+std::string Platform::visibleText() const {
+  const Impl& p = *impl_;
+  std::string text;
+  for (int r = 0; r < p.textRows; ++r) {
+    if (r) text += '\n';
+    text += p.shadows[p.visiblePage][r];
+  }
+  return text;
+}

@@ -1,0 +1,383 @@
+// List maintenance: lookups, additions, deletions, the commit of a report, ordering, the hourly
+// heard log and clearing. Each procedure moves the parallel tables with their records and keeps
+// the special indexes pointing at the records they named.
+
+#include "stations/list_maintenance.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+#include "stations/hooked_commands.h"
+#include "stations/list_screens.h"
+#include "stations/position_text.h"
+
+namespace {
+
+std::string blankRecord(int width) { return std::string(static_cast<size_t>(width), ' '); }
+
+int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
+  std::string key = padTo(callsign10, widthCall10);
+  int last = std::min(count, kTableRows - 1);
+  for (int i = 0; i <= last; ++i) {
+    std::string_view record = table[i];
+    bool match = record.size() >= static_cast<size_t>(widthCall10) ? record.substr(0, widthCall10) == key
+                                                                   : padTo(record, widthCall10) == key;
+    if (match) return i;
+  }
+  return -1;
+}
+
+// Moves heard counts of entries from+1..to down to from..to-1, for slots first..lastSlot.
+void shiftHeardDown(StationTables& t, int from, int to, int lastSlot) {
+  int top = std::min(to, heardEntries - 1);
+  int slots = std::min(lastSlot, heardSlots - 1);
+  for (int s = 1; s <= slots; ++s) {
+    for (int i = from; i < top; ++i) t.heardCount[s][i] = t.heardCount[s][i + 1];
+  }
+}
+
+// Latest records from+1..to move down by one, with their header records (outside DX mode) and
+// their heard counts.
+void shiftLatestDown(Station& st, int from, int to) {
+  StationTables& t = st.lists;
+  int top = std::min(to, kTableRows - 1);
+  for (int i = from; i < top; ++i) {
+    t.latestList[i] = t.latestList[i + 1];
+    if (!st.settings.dxMode) t.headerList[i] = t.headerList[i + 1];
+  }
+  shiftHeardDown(t, from, top, t.heardSlot);
+}
+
+}  // namespace
+
+void findPosition(Station& st, std::string_view callsign10) {
+  st.lists.currentStation = findIn(st.lists.positionList, st.lists.positionCount, callsign10);
+}
+
+void findLatest(Station& st, std::string_view callsign10) {
+  st.lists.currentLatest = findIn(st.lists.latestList, st.lists.latestCount, callsign10);
+}
+
+void addPosition(Station& st, std::string_view callsign10) {
+  StationTables& t = st.lists;
+  if (t.positionCount < 0) t.positionCount = 0;
+  t.positionCount += 1;
+  st.decode.lastEventTag = "Add:";
+  if (t.positionCount >= positionCapacity) {
+    t.positionCount = positionCapacity;
+    deletePosition(st, 1);
+  }
+  int i = t.positionCount;
+  t.currentStation = i;
+  t.positionList[i] =
+      padTo(padTo(callsign10, widthCall10) + padTo(st.time.receivedStamp, 7) + positionTemplate, positionWidth);
+  t.objectNextTime[i] = newObjectNextTime;
+  t.objectInterval[i] = newObjectInterval;
+  t.specialMark[i] = 0;
+}
+
+void addLatest(Station& st, std::string_view callsign10) {
+  StationTables& t = st.lists;
+  std::string text = "NEW";
+  if (left(st.decode.lastEventTag, 2) == "DX") {
+    text = "DXcluster user";
+  } else {
+    st.decode.lastEventTag = "Add:";
+  }
+  if (t.latestCount < 0) t.latestCount = 0;
+  t.latestCount += 1;
+  if (t.latestCount >= latestCapacity) {
+    shiftLatestDown(st, 1, latestCapacity);
+    t.latestCount = maxStations;
+  }
+  int i = t.latestCount;
+  t.currentLatest = i;
+  t.latestList[i] = padTo(padTo(callsign10, widthCall10) + padTo(st.time.receivedStamp, 7) + text, latestWidth);
+  // In DX mode the header table is the DX mail directory; blanking a row there would lose a line.
+  if (!st.settings.dxMode) t.headerList[i] = blankRecord(headerWidth);
+  for (int s = 1; s < heardSlots; ++s) t.heardCount[s][i] = 0;
+}
+
+void appendAll(Station& st, std::string_view record) {
+  StationTables& t = st.lists;
+  if (t.allCount < 0) t.allCount = 0;
+  t.allCount += 1;
+  if (t.allCount >= allCapacity) {
+    std::string mark = rtrim(t.beaconLogMark);
+    if (mark.empty() || mark == rtrim(t.allList[1]) || mark == rtrim(t.allList[2])) t.beaconLogDue = true;
+    t.allCount = maxAllRecords;
+    for (int i = 1; i < maxAllRecords; ++i) t.allList[i] = t.allList[i + 1];
+  }
+  t.allList[t.allCount] = padTo(record, allWidth);
+}
+
+namespace {
+
+constexpr const char* refuseDeleteText =
+    "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!";
+
+void refuseOwnUplinkDelete(Station& st) {
+  int row = std::max(1, st.screen.textRows - 2);
+  st.platform.printAt(row, 1, padTo(refuseDeleteText, 80), st.screen.textColour, st.screen.backgroundColour);
+  boxRow(st, row, 12);
+  if (!st.settings.quietMode) st.platform.sound(800, 4);
+  waitSeconds(st, 3);
+}
+
+// After record k went away: the indexes that named it are cleared, those above it move down.
+int followDeletion(int index, int k) {
+  if (index == k) return -1;
+  if (index > k) return index - 1;
+  return index;
+}
+
+}  // namespace
+
+bool deletePosition(Station& st, int index) {
+  StationTables& t = st.lists;
+  int k = index;
+  if (k < 1 || k > t.positionCount || k >= kTableRows) return false;
+  if (mid(t.positionList[k], colKind, 1) == std::string(1, kindUplink) && k != 1) {
+    refuseOwnUplinkDelete(st);
+    return false;
+  }
+  int oldCount = t.positionCount;
+  t.positionCount -= 1;
+  for (int i = k; i < oldCount; ++i) {
+    t.positionList[i] = t.positionList[i + 1];
+    t.specialMark[i] = t.specialMark[i + 1];
+    if (i + 1 < objectScheduleRows) {
+      t.objectInterval[i] = t.objectInterval[i + 1];
+      t.objectNextTime[i] = t.objectNextTime[i + 1];
+    }
+  }
+  t.positionList[oldCount] = blankRecord(positionWidth);
+  t.specialMark[oldCount] = 0;
+
+  t.trackedStation = followDeletion(t.trackedStation, k);
+  t.alarmStation = followDeletion(t.alarmStation, k);
+  int& pending = st.loop.pendingStation;
+  // A GPS fix waiting for a record that is gone must not land on the record now in its place.
+  if (pending == k) {
+    pending = -1;
+  } else if (pending > k) {
+    pending -= 1;
+    if (pending == 0) pending = -1;
+  }
+  t.hookedStation = -1;
+  return true;
+}
+
+void deleteLatest(Station& st) {
+  StationTables& t = st.lists;
+  int k = t.currentLatest;
+  if (k < 1 || k > t.latestCount || k >= kTableRows) return;
+  int oldCount = t.latestCount;
+  t.latestCount -= 1;
+  // The latest-list screens show records up to ui.pageEnd; it must not point past the list.
+  if (left(st.screen.screenCode, 2) == "LS" && st.ui.pageEnd > t.latestCount) st.ui.pageEnd = t.latestCount;
+  shiftLatestDown(st, k, oldCount);
+  t.latestList[oldCount] = blankRecord(latestWidth);
+  if (!st.settings.dxMode) t.headerList[oldCount] = blankRecord(headerWidth);
+}
+
+namespace {
+
+bool mapShowing(const Station& st) { return st.screen.screenCode == "MAP" || st.screen.hasSecondPage; }
+
+bool hasRejectedMark(const std::string& record) {
+  std::string info = mid(record, colInfo, colSymbol - colInfo);
+  return info.find('%') != std::string::npos || info.find('&') != std::string::npos;
+}
+
+// The position filter: whether the new record differs enough from the stored one to be a move
+// worth a track point (or, with the fine filter, is a weather or DF report, all of which are kept).
+bool positionChanged(const Station& st, const std::string& stored, const std::string& fresh) {
+  bool fine = st.settings.fineFilter != 0;
+  char symbol = fresh[colSymbol - 1];
+  if (fine && (symbol == symbolWeather || symbol == symbolNwsSite || symbol == symbolDirectionFinder)) return true;
+  double limit = fine ? 0.005 : 0.04;
+  // Degrees and minutes are compared as one number, as written: hemisphere letters are left out.
+  if (std::fabs(val(mid(fresh, colLatitude, 7)) - val(mid(stored, colLatitude, 7))) > limit) return true;
+  if (std::fabs(val(mid(fresh, colLongitude, 8)) - val(mid(stored, colLongitude, 8))) > limit) return true;
+  return rtrim(mid(fresh, colComment)) != rtrim(mid(stored, colComment));
+}
+
+// In master or slave operation the records this station uplinks or is killing are its own: a
+// report from the air must not overwrite them.
+bool replaceable(const Station& st, const std::string& stored) {
+  if (st.settings.masterSlave == 0) return true;
+  char kind = stored.size() >= colKind ? stored[colKind - 1] : ' ';
+  return kind != kindUplink && kind != kindKilling;
+}
+
+void addTrackPoint(Station& st, int station) {
+  StationTables& t = st.lists;
+  if (t.trackCount >= trackSaveAt) {
+    // wired when writeTrackHistory exists: writeTrackHistory(st) saves and restarts the history.
+    // Until the save has made room, the memory is emptied so it can never run past its rows.
+    if (t.trackCount >= trackSaveAt) t.trackCount = 0;
+  }
+  t.trackCount += 1;
+  t.trackHistory[t.trackCount] = t.positionList[station];
+}
+
+}  // namespace
+
+void stationRefresh(Station& st) {
+  StationTables& t = st.lists;
+  int i = t.currentStation;
+  if (i < 0) return;
+  st.decode.commitNow = false;
+  if (i > t.positionCount || i >= kTableRows) return;
+  std::string fresh = padTo(st.loop.reportLine, positionWidth);
+  if (hasRejectedMark(fresh)) return;
+  std::string& stored = t.positionList[i];
+  if (stored.size() != positionWidth) stored = padTo(stored, positionWidth);
+
+  bool track = positionChanged(st, stored, fresh);
+  if (track && i == t.alarmStation) t.alarmRaised = true;
+
+  if (mapShowing(st)) {
+    // wired when DrwUnit exists: DrwUnit(st, 0, stored, specialMark[i], "", 0, 2) draws the trail.
+  }
+
+  if (replaceable(st, stored)) stored = fresh;
+
+  if (track) addTrackPoint(st, i);
+
+  if (mapShowing(st)) {
+    if (i == t.trackedStation) {
+      Degrees at = positionToDegrees(stored);
+      autotrack(st, i, at.latitude, at.longitude);
+    }
+    // wired when DrwUnit exists: DrwUnit(st, 0, stored, specialMark[i], "", 0, 1) draws the new state.
+  }
+
+  if (st.screen.screenCode == "POSITS" || st.screen.hasSecondPage) {
+    refreshLine(st, i, " Pos");
+  }
+
+  if (st.settings.streetOutput) {
+    // wired when writeStreetsFile exists: writeStreetsFile(st).
+    st.loop.lastAuxPollTime = st.platform.timer();
+  }
+}
+
+namespace {
+
+void swapLatest(Station& st, int a, int b) {
+  StationTables& t = st.lists;
+  std::swap(t.latestList[a], t.latestList[b]);
+  if (!st.settings.dxMode) std::swap(t.headerList[a], t.headerList[b]);
+  int slots = std::min(t.heardSlot, heardSlots - 1);
+  for (int s = 0; s <= slots; ++s) std::swap(t.heardCount[s][a], t.heardCount[s][b]);
+}
+
+int followSwap(int index, int a, int b) {
+  if (index == a) return b;
+  if (index == b) return a;
+  return index;
+}
+
+void swapPosition(Station& st, int a, int b) {
+  StationTables& t = st.lists;
+  std::swap(t.positionList[a], t.positionList[b]);
+  std::swap(t.specialMark[a], t.specialMark[b]);
+  if (a < objectScheduleRows && b < objectScheduleRows) {
+    std::swap(t.objectNextTime[a], t.objectNextTime[b]);
+    std::swap(t.objectInterval[a], t.objectInterval[b]);
+  }
+  t.trackedStation = followSwap(t.trackedStation, a, b);
+  t.alarmStation = followSwap(t.alarmStation, a, b);
+}
+
+std::string receiptTime(const std::string& record) { return mid(record, colReceived, widthReceived); }
+
+}  // namespace
+
+void orderLists(Station& st) {
+  StationTables& t = st.lists;
+  Platform& p = st.platform;
+  p.print("Ordering LATEST list with latest last.", true);
+  int latestLast = std::min(t.latestCount, kTableRows - 1);
+  for (int i = 1; i <= latestLast; ++i) {
+    for (int j = i + 1; j <= latestLast; ++j) {
+      if (receiptTime(t.latestList[j]) < receiptTime(t.latestList[i])) swapLatest(st, i, j);
+    }
+  }
+  p.print("Now ordering POSITS list with latest last...", true);
+  int positionLast = std::min(t.positionCount, kTableRows - 1);
+  for (int i = 1; i <= positionLast; ++i) {
+    for (int j = i + 1; j <= positionLast; ++j) {
+      if (receiptTime(t.positionList[j]) < receiptTime(t.positionList[i])) swapPosition(st, i, j);
+    }
+  }
+}
+
+namespace {
+
+bool isTimeMark(const std::string& line) { return mid(line, colTimeMarkStar, 1) == "*"; }
+
+// The hourly mark in the mail ring, so a reader of the ring can tell when quiet stretches were.
+void markMailHour(Station& st) {
+  StationTables& t = st.lists;
+  int last = t.mailNext;
+  int before = last - 1 < 1 ? mailRingSize : last - 1;
+  bool lastTwoMarks = last >= 1 && isTimeMark(t.messageLines[last]) && isTimeMark(t.messageLines[before]);
+  if (last < 1) {
+    t.mailNext = 1;
+  } else if (!lastTwoMarks) {
+    t.mailNext = last >= mailRingSize ? 1 : last + 1;
+  }
+  std::string mark = mailTimeMark + st.platform.dateText() + " " + st.platform.timeText();
+  t.messageLines[t.mailNext] = padTo(mark, mailWidth);
+}
+
+}  // namespace
+
+void hourTick(Station& st) {
+  StationTables& t = st.lists;
+  if (t.heardSlot < 0) t.heardSlot = 0;
+  t.heardSlot += 1;
+  if (t.heardSlot >= heardSlots) t.heardSlot = heardSlots - 1;
+  t.heardCount[t.heardSlot][0] = static_cast<int16_t>(val(mid(st.time.clockStamp, 3, 2)));
+  // A new hour starts from no packets: the slot may still hold an hour that was shifted out of it.
+  for (int i = 1; i < heardEntries; ++i) t.heardCount[t.heardSlot][i] = 0;
+  if (t.heardSlot > maxHeardHours) {
+    int last = std::min(t.latestCount, heardEntries - 1);
+    for (int i = 0; i <= last; ++i) {
+      for (int s = 1; s <= maxHeardHours; ++s) t.heardCount[s][i] = t.heardCount[s + 1][i];
+    }
+    t.heardSlot = maxHeardHours;
+  }
+  // wired when the DF bearing time-out exists: a temporary beam heading older than 3 hours is
+  // cancelled in the own record.
+  markMailHour(st);
+}
+
+void zeroMemory(Station& st) {
+  StationTables& t = st.lists;
+  int latestLast = std::min(t.latestCount, kTableRows - 1);
+  for (int i = 1; i <= latestLast; ++i) {
+    t.latestList[i] = blankRecord(latestWidth);
+    for (int s = 0; s < heardSlots; ++s) t.heardCount[s][i] = 0;
+  }
+  int positionLast = std::min(t.positionCount, kTableRows - 1);
+  for (int i = 1; i <= positionLast; ++i) {
+    t.positionList[i] = blankRecord(positionWidth);
+    t.specialMark[i] = 0;
+  }
+  for (int i = 1; i <= mailRingSize; ++i) t.messageLines[i] = blankRecord(mailWidth);
+  t.latestCount = 0;
+  t.positionCount = 0;
+  t.allCount = 0;
+  t.heardSlot = 0;
+  t.mailNext = 0;
+  t.trackedStation = -1;
+  t.alarmStation = -1;
+  st.keyboard.pushedKey = "L";
+}

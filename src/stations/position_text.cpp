@@ -1,0 +1,70 @@
+// Conversion between the record's position text and decimal degrees.
+
+#include "stations/position_text.h"
+
+#include <cmath>
+
+#include "core/text.h"
+
+namespace {
+
+// The minutes field: five characters from the minutes' display form. The form is chosen by the
+// minutes as shown, so 0.99999999 (shown as 1) is written as one minute, not as none.
+std::string minutesText(double exact) {
+  std::string shown = numberText(exact);
+  if (!shown.empty() && shown[0] == ' ') shown.erase(0, 1);
+  double minutes = val(shown);
+  if (minutes < 0.1) {
+    size_t point = shown.find('.');
+    char hundredths = '0';
+    if (point != std::string::npos && point + 2 < shown.size() && shown[point + 2] >= '0' && shown[point + 2] <= '9') {
+      hundredths = shown[point + 2];
+    }
+    return std::string("00.0") + hundredths;
+  }
+  if (minutes < 1) {
+    size_t point = shown.find('.');
+    std::string fraction = point == std::string::npos ? std::string() : shown.substr(point);
+    return padTo("00" + fraction, 5);
+  }
+  if (minutes < 10) return padTo("0" + padTo(shown, 5), 5);
+  return padTo(shown, 5);
+}
+
+// One coordinate: `digits` degree digits, then the minutes, then the hemisphere letter.
+std::string formatCoordinate(double value, double bound, int digits, char positive, char negative) {
+  if (std::isnan(value)) value = 0;
+  if (value > bound) value = bound;
+  if (value < -bound) value = -bound;
+  // A negative value is written from its magnitude; this keeps whole degrees whole
+  // (-38 is 3800.00S, never 37 degrees and 60 minutes).
+  char hemisphere = value < 0 ? negative : positive;
+  double magnitude = std::fabs(value);
+  double degrees = std::floor(magnitude);
+  double minutes = (magnitude - degrees) * 60;
+  // A value a hair below a whole degree shows as 60 minutes at seven digits: it is the next degree.
+  if (val(numberText(minutes)) >= 60) {
+    degrees += 1;
+    minutes = 0;
+  }
+  std::string degreeText = zeroPad(static_cast<long>(degrees), digits);
+  return degreeText + minutesText(minutes) + hemisphere;
+}
+
+}  // namespace
+
+std::string formatLatitude(double latitude) { return formatCoordinate(latitude, 90, 2, 'N', 'S'); }
+
+std::string formatLongitude(double longitude) { return formatCoordinate(longitude, 180, 3, 'W', 'E'); }
+
+PositionText formatPosition(double latitude, double longitude) {
+  return PositionText{formatLatitude(latitude), formatLongitude(longitude)};
+}
+
+Degrees positionToDegrees(std::string_view record) {
+  double lat = val(mid(record, 26, 2)) + val(mid(record, 28, 5)) / 60;
+  if (mid(record, 33, 1) == "S") lat = -lat;
+  double lon = val(mid(record, 35, 3)) + val(mid(record, 38, 5)) / 60;
+  if (mid(record, 43, 1) == "E") lon = -lon;
+  return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
+}

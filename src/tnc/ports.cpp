@@ -1,0 +1,188 @@
+// Opening the two serial ports, the primitives over them, and the terminal onto the auxiliary port.
+
+#include "tnc/ports.h"
+
+#include <algorithm>
+
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr double kAuxLineTimeout = 1.0;
+const std::string kEsc = "\x1b";
+
+void reportUnopened(Station& st, const std::string& name, const std::string& error) {
+  showStatusField(st, " " + name + " not opened", 12);
+  showAlertLine(st, " " + error, 12);
+}
+
+// Opens COMn for channel 1 (the TNC) or channel 2; null and `error` set when it cannot be opened.
+std::unique_ptr<SerialPort> openChannel(Station& st, const std::string& name, const std::string& baud, bool isTnc,
+                                        std::string& error) {
+  error.clear();
+  int n = comPortNumber(name);
+  if (n == 0) {
+    error = name + " is not a port name (COM1: to COM4:)";
+    return nullptr;
+  }
+  auto port = st.platform.openComPort(n, static_cast<int>(val(baud)), isTnc, error);
+  if (!port && error.empty()) error = name + " cannot be opened";
+  return port;
+}
+
+bool anyAuxDevice(const PortState& p) {
+  return p.wxOnAux || p.gpsOnAux || p.dfOnAux || p.aux600Baud || p.mouseOnAux || p.delormeOnAux;
+}
+
+// Prints what arrived from the device at the cursor; CR ends a row, LF is dropped.
+void printArrived(Station& st, const std::string& bytes) {
+  std::string row;
+  for (char c : bytes) {
+    if (c == '\r') {
+      st.platform.print(row, true);
+      row.clear();
+    } else if (c != '\n') {
+      row += c;
+    }
+  }
+  if (!row.empty()) st.platform.print(row);
+}
+
+}  // namespace
+
+int comPortNumber(std::string_view name) {
+  std::string u = upper(trim(name));
+  if (!u.empty() && u.back() == ':') u.pop_back();
+  if (u.size() != 4 || u.substr(0, 3) != "COM" || u[3] < '1' || u[3] > '4') return 0;
+  return u[3] - '0';
+}
+
+int modemControlAddress(int comNumber) {
+  static const int addresses[] = {0, 1020, 764, 1004, 748};
+  return comNumber >= 1 && comNumber <= 4 ? addresses[comNumber] : 0;
+}
+
+void openPorts(Station& st) {
+  st.map.homeView = PresetView{st.map.view.centreLat, st.map.view.centreLon, st.map.view.scale};
+  PortState& p = st.ports;
+  if (p.tncPortEnabled) {
+    p.modemControlPort = modemControlAddress(comPortNumber(p.tncPortName));
+    p.tnc = openChannel(st, p.tncPortName, p.tncBaud, true, p.tncOpenError);
+    if (!p.tnc) reportUnopened(st, p.tncPortName, p.tncOpenError);
+    // wired when initTnc exists
+  }
+  if (p.aux600Baud) p.auxBaud = "600";
+  if (anyAuxDevice(p)) {
+    p.aux = openChannel(st, p.auxPortName, p.auxBaud, false, p.auxOpenError);
+    if (!p.aux) reportUnopened(st, p.auxPortName, p.auxOpenError);
+  }
+  double now = st.platform.timer();
+  st.transmit.nextBeaconTime = now + 2;
+  st.transmit.nextPositTime = now + 2;
+}
+
+int tncWaiting(Station& st) { return st.ports.tnc ? st.ports.tnc->waiting() : 0; }
+
+std::string tncRead(Station& st, int maxBytes) { return st.ports.tnc ? st.ports.tnc->read(maxBytes) : ""; }
+
+void tncWrite(Station& st, std::string_view bytes) {
+  if (st.ports.tnc) st.ports.tnc->write(bytes);
+}
+
+void tncSendLine(Station& st, std::string_view line) { tncWrite(st, std::string(line) + "\r"); }
+
+int tncModemControl(Station& st) { return st.ports.tnc ? st.ports.tnc->modemControl() : 0; }
+
+void setTncModemControl(Station& st, int value) {
+  if (st.ports.tnc) st.ports.tnc->setModemControl(value);
+}
+
+int auxWaiting(Station& st) {
+  int waiting = st.ports.aux ? st.ports.aux->waiting() : 0;
+  return waiting + static_cast<int>(st.ports.auxPartial.size());
+}
+
+std::string auxRead(Station& st, int maxBytes) {
+  std::string& partial = st.ports.auxPartial;
+  std::string bytes = partial.substr(0, static_cast<size_t>(std::max(maxBytes, 0)));
+  partial.erase(0, bytes.size());
+  int more = maxBytes - static_cast<int>(bytes.size());
+  if (more > 0 && st.ports.aux) bytes += st.ports.aux->read(more);
+  return bytes;
+}
+
+std::string auxReadLine(Station& st) {
+  std::string& partial = st.ports.auxPartial;
+  double start = st.platform.timer();
+  for (;;) {
+    size_t cr = partial.find('\r');
+    if (cr != std::string::npos) {
+      std::string line = partial.substr(0, cr);
+      partial.erase(0, cr + 1);
+      return line;
+    }
+    int waiting = st.ports.aux ? st.ports.aux->waiting() : 0;
+    if (waiting > 0) {
+      partial += st.ports.aux->read(waiting);
+      continue;
+    }
+    double now = st.platform.timer();
+    if (!st.ports.aux || now < start || now - start >= kAuxLineTimeout) break;
+    st.platform.sleep(0.01);
+  }
+  std::string line;
+  line.swap(partial);
+  return line;
+}
+
+void auxWrite(Station& st, std::string_view bytes) {
+  if (st.ports.aux) st.ports.aux->write(bytes);
+}
+
+void auxTerminal(Station& st) {
+  Platform& p = st.platform;
+  const PortState& ports = st.ports;
+  if (!ports.gpsOnAux && !ports.wxOnAux && !ports.dfOnAux) {
+    clearPromptLine(st);
+    p.print("COMM port not activated for that device...");
+    return;
+  }
+  int bottom = st.screen.textRows;
+  clearTextScreen(st);
+  p.printAt(bottom, 41, "[ ***  Hit ESC to return to TARN *** ]", st.screen.textColour, st.screen.backgroundColour);
+  p.locate(1, 1);
+  bool typing = false;
+  int echoColumn = 1;
+  for (;;) {
+    std::string key = p.inkey();
+    if (key == kEsc) break;
+    if (key.empty()) {
+      int waiting = typing ? 0 : auxWaiting(st);
+      if (waiting > 0) {
+        printArrived(st, auxRead(st, waiting));
+      } else {
+        p.sleep(0.02);
+      }
+      continue;
+    }
+    if (key.size() != 1) continue;  // extended keys mean nothing to the device
+    if (key == "\r") {
+      auxWrite(st, "\r\n");
+      typing = false;
+      p.locate(bottom - 1, 1);
+      continue;
+    }
+    if (!typing) {
+      p.printAt(bottom, 1, std::string(80, ' '), st.screen.textColour, st.screen.backgroundColour);
+      echoColumn = 1;
+      typing = true;
+    }
+    auxWrite(st, key);
+    p.printAt(bottom, echoColumn, key, st.screen.textColour, st.screen.backgroundColour);
+    if (echoColumn < 80) ++echoColumn;
+  }
+  clearTextScreen(st);
+  p.print("Enter next TARN command...");
+}

@@ -1,0 +1,145 @@
+// Recovery from trapped run-time errors: what the operator sees and what becomes of the step.
+
+#include "tnc/recovery.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/station_state.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr int kDeviceIo = 57;
+constexpr int kBufferOverflow = 69;
+constexpr int kOutOfMemory = 7;
+constexpr int kFatalExitStatus = 1;
+
+// Prints at the cursor; what does not fit on the row goes on at the start of the next one.
+void printAtCursor(Station& st, std::string_view text) {
+  Platform& p = st.platform;
+  p.setColour(st.screen.textColour, st.screen.backgroundColour);
+  while (!text.empty()) {
+    size_t room = static_cast<size_t>(std::max(81 - p.cursorCol(), 1));
+    p.print(text.substr(0, room));
+    text.remove_prefix(std::min(room, text.size()));
+    if (!text.empty()) p.print("", true);
+  }
+}
+
+void printLine(Station& st, std::string_view text) {
+  st.platform.setColour(st.screen.textColour, st.screen.backgroundColour);
+  st.platform.print(text, true);
+}
+
+std::string numbers(std::initializer_list<double> values) {
+  std::string text;
+  for (double v : values) text += numberText(v) + " ";
+  return rtrim(text);
+}
+
+// What was going on when the program failed, for the operator to write down.
+void printDump(Station& st) {
+  const StationTables& lists = st.lists;
+  const MapView& view = st.map.view;
+  printLine(st, "LM,PM:" + numbers({double(lists.currentLatest), double(lists.currentStation)}));
+  printLine(st, "a,I,J,K,fdx,LDx:" +
+                    numbers({double(lists.positionCount), double(lists.latestCount), double(lists.allCount),
+                             double(lists.heardSlot), double(st.errors.packetCount), double(st.loop.rawLineIndex)}));
+  printLine(st, "X,Y,X1,Y1" + numbers({view.cursorX, view.cursorY, view.cursorLat, view.cursorLon}));
+  printLine(st, "A$ " + st.loop.rxLine);
+  printLine(st, "c$ " + st.transmit.lastPathAnswer);
+  printLine(st, "ES$ " + st.errors.traceText);
+}
+
+void waitForEnter(Station& st) {
+  for (;;) {
+    std::string key = st.platform.inkey();
+    if (key == "\r") return;
+    if (key.empty()) st.platform.sleep(0.05);
+  }
+}
+
+[[noreturn]] void endFatally(Station& st, int code) {
+  printLine(st, "");
+  printLine(st, "***");
+  if (code == kOutOfMemory) {
+    printLine(st, "OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");
+  } else {
+    printDump(st);
+  }
+  printLine(st, "OOOPS! ERR number " + std::to_string(code));
+  printLine(st, "  Hit ENTER to return to DOS");
+  waitForEnter(st);
+  throw EndProgram{kFatalExitStatus};
+}
+
+// A file step: its name and what went wrong with it, then the step is skipped.
+Recovery skipFile(Station& st, std::string_view what) {
+  printAtCursor(st, st.errors.currentFileName + std::string(what));
+  return Recovery::Skip;
+}
+
+}  // namespace
+
+Recovery recover(Station& st, const TrappedError& error) {
+  st.errors.errorCode = error.code;
+  st.platform.locate(1, 52);
+  st.errors.errorCount += 1;
+  if (error.code == kDeviceIo) {
+    printAtCursor(st, "  I/O-glitch-");
+    return Recovery::Retry;
+  }
+  if (error.code == kBufferOverflow) {
+    if (!st.ports.gpsOnAux) printAtCursor(st, " Comm-buffer-overflow");
+    if (st.errors.traceText != "TNCcomms") return Recovery::Retry;
+    st.errors.traceText.clear();
+    return Recovery::Skip;
+  }
+  if (!st.settings.quietMode) {
+    st.platform.sound(800, 3);
+    st.platform.sound(400, 3);
+  }
+  switch (error.code) {
+    case 53:
+      return skipFile(st, "-NotFound");
+    case 52:
+      return skipFile(st, "-Bad#");
+    case 64:
+      return skipFile(st, "-BadName");
+    case 62:
+      return Recovery::Skip;
+    case 76:
+      printAtCursor(st, "ERROR! Check your TARN SUBDIRECTORIES");
+      return Recovery::Skip;
+    case 2:
+      printAtCursor(st, "SYNTAX-error");
+      break;
+    default:
+      break;
+  }
+  endFatally(st, error.code);
+}
+
+bool runTrapped(Station& st, const std::function<void()>& step) {
+  int retries = 0;  // of this step: a trapped step inside it keeps its own count
+  for (;;) {
+    Recovery answer = Recovery::Skip;
+    try {
+      step();
+      return true;
+    } catch (const TrappedError& error) {
+      answer = recover(st, error);
+    } catch (const std::bad_alloc&) {
+      answer = recover(st, TrappedError{kOutOfMemory});
+    }
+    if (answer == Recovery::Fatal) throw EndProgram{kFatalExitStatus};
+    if (answer == Recovery::Skip) return false;
+    st.errors.consecutiveRetries = ++retries;
+    if (retries > kMaxRetries) {
+      st.platform.locate(1, 52);
+      printAtCursor(st, " Gave up after " + std::to_string(kMaxRetries) + " tries");
+      return false;
+    }
+  }
+}

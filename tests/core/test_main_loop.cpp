@@ -1,0 +1,218 @@
+// The main loop: reading lines off the TNC port, the VIEW ring, the channel load, housekeeping
+// and the notices after key commands.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/main_loop.h"
+#include "support/fake_serial.h"
+#include "support/test_station.h"
+
+namespace {
+
+FakeSerial* attachTnc(TestStation& t) {
+  auto port = std::make_unique<FakeSerial>();
+  FakeSerial* raw = port.get();
+  t.st.ports.tnc = std::move(port);
+  return raw;
+}
+
+}  // namespace
+
+TEST(TncLines, FewerThanTenBytesWaitForMore) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  tnc->feed("A>B:hi!\r\n");  // nine bytes
+  mainLoopPass(t.st);
+  EXPECT_EQ(tnc->waiting(), 9);
+  EXPECT_EQ(t.st.loop.rawLineHistory[0], "");
+  tnc->feed("C>D:yo\r");
+  mainLoopPass(t.st);
+  EXPECT_EQ(tnc->waiting(), 0);
+  EXPECT_EQ(t.st.loop.rawLineHistory[0], "A>B:hi!");
+  EXPECT_EQ(t.st.loop.rawLineHistory[1], "C>D:yo");
+  EXPECT_EQ(t.st.loop.rawLineIndex, 2);
+}
+
+TEST(TncLines, NoTncModeWordNoReading) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  t.st.ports.tncModeWord = "TERM";
+  tnc->feed("W1AW>APRS:a long enough line\r");
+  mainLoopPass(t.st);
+  EXPECT_GT(tnc->waiting(), 0);
+}
+
+TEST(TncLines, LineWithoutCarriageReturnTakenAfterOneSecond) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  tnc->feed("W1AW>APRS:no end");
+  double before = t.platform.elapsed();
+  EXPECT_EQ(readTncLine(t.st, 1), "W1AW>APRS:no end");
+  EXPECT_GE(t.platform.elapsed() - before, 1);
+  EXPECT_EQ(t.st.loop.rxPartial, "");
+}
+
+TEST(TncLines, LeadingControlBytesStrippedButControlBKept) {
+  struct Case {
+    const char* bytes;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"\nW1AW>APRS:x\r", "W1AW>APRS:x"},
+      {"\x02W1AW>APRS:x\r", "\x02W1AW>APRS:x"},
+      {"\n\x01\x02\x01W1AW\r", "\x02\x01W1AW"},
+      {"\r", ""},
+  };
+  for (const Case& c : cases) {
+    TestStation t;
+    FakeSerial* tnc = attachTnc(t);
+    tnc->feed(c.bytes);
+    EXPECT_EQ(readTncLine(t.st, 1), c.line);
+  }
+}
+
+TEST(TncLines, RestOfTheReadStaysForTheNextLine) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  tnc->feed("one\r\ntwo\r\nthr");
+  EXPECT_EQ(readTncLine(t.st, 1), "one");
+  EXPECT_EQ(readTncLine(t.st, 1), "two");
+  EXPECT_EQ(t.st.loop.rxPartial, "\nthr");  // the LF goes with the next line
+}
+
+TEST(TncLines, FourteenthLineOverwritesSlotZero) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  for (int i = 1; i <= 14; ++i) tnc->feed("LINE" + std::to_string(i) + ">APRS:test\r\n");
+  receiveTncLines(t.st);
+  EXPECT_EQ(t.st.loop.rawLineHistory[0], "LINE14>APRS:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[1], "LINE2>APRS:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[12], "LINE13>APRS:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[13], "");
+  EXPECT_EQ(t.st.loop.rawLineIndex, 1);
+  EXPECT_EQ(t.st.errors.packetCount, 14);
+}
+
+TEST(ChannelLoad, FiguresAndBoxColours) {
+  struct Case {
+    int lines;
+    double elapsed;
+    const char* text;  // from column 53 of the bottom row, "" = nothing shown
+    int colour;
+  };
+  const Case cases[] = {
+      {3, 20, "", 0},
+      {4, 20, " Channel Load is at 40% ", 10},
+      {7, 20, " Channel Load is at 70% ", 14},
+      {10, 20, " Channel Load is at 100% ", 12},
+      {400, 600, "", 0},
+  };
+  for (const Case& c : cases) {
+    TestStation t;
+    t.platform.clearScreen();
+    t.st.loop.lastChannelLoadTime = t.platform.timer() - c.elapsed;
+    t.st.errors.packetCount = c.lines;
+    showChannelLoad(t.st);
+    std::string shown = t.row(25).substr(52, 25);
+    if (*c.text) {
+      EXPECT_EQ(shown.substr(0, std::string(c.text).size()), c.text) << c.lines;
+      EXPECT_EQ(t.platform.point(416, 24 * 14), c.colour) << c.lines;
+      EXPECT_EQ(t.platform.point(639, 349), c.colour) << c.lines;
+    } else {
+      EXPECT_EQ(shown, std::string(25, ' ')) << c.lines;
+      EXPECT_EQ(t.platform.point(416, 24 * 14), 0) << c.lines;
+    }
+    EXPECT_EQ(t.st.errors.packetCount, 0);
+    EXPECT_NEAR(t.st.loop.lastChannelLoadTime, t.platform.timer(), 0.01);
+  }
+}
+
+TEST(Housekeeping, RunsAtOnceAfterMidnight) {
+  TestStation t("2026-12-21T00:00:02");
+  t.st.loop.lastHousekeeping = 86398;
+  mainLoopPass(t.st);
+  EXPECT_LT(t.st.loop.lastHousekeeping, 10);
+  EXPECT_EQ(t.st.time.clockStamp, "210000");
+}
+
+TEST(Housekeeping, NotBeforeFiveSeconds) {
+  TestStation t;
+  double now = t.platform.timer();
+  t.st.loop.lastHousekeeping = now - 4;
+  mainLoopPass(t.st);
+  EXPECT_EQ(t.st.loop.lastHousekeeping, now - 4);
+}
+
+TEST(Housekeeping, FadeToGrayBackOnAfterTheLongPause) {
+  TestStation t;
+  t.st.settings.fadeToGray = false;
+  t.st.settings.fadeOffTime = t.platform.timer() - 9000;
+  housekeeping(t.st);
+  EXPECT_FALSE(t.st.settings.fadeToGray);
+  t.st.settings.fadeOffTime = t.platform.timer() - 10000;
+  housekeeping(t.st);
+  EXPECT_TRUE(t.st.settings.fadeToGray);
+}
+
+TEST(Housekeeping, ScreenSaverAfterFiveMinutesWithoutKeys) {
+  TestStation t;
+  t.st.screen.screenSaverEnabled = true;
+  t.st.keyboard.lastKeyTime = t.platform.timer() - 200;
+  housekeeping(t.st);
+  EXPECT_NE(t.row(1).substr(0, 12), "ScrnSaved...");
+  t.st.keyboard.lastKeyTime = t.platform.timer() - 301;
+  housekeeping(t.st);
+  EXPECT_EQ(t.row(1).substr(0, 14), "ScrnSaved...  ");
+  EXPECT_EQ(t.row(25), std::string(80, ' '));
+}
+
+TEST(Housekeeping, AlarmBeepsUnlessQuiet) {
+  TestStation t;
+  t.st.lists.alarmRaised = true;
+  size_t before = t.platform.tonesPlayed().size();
+  housekeeping(t.st);
+  ASSERT_EQ(t.platform.tonesPlayed().size(), before + 8);
+  EXPECT_EQ(t.platform.tonesPlayed().back().frequency, 2000);
+  EXPECT_FALSE(t.st.lists.alarmRaised);
+  t.st.lists.alarmRaised = true;
+  t.st.settings.quietMode = true;
+  housekeeping(t.st);
+  EXPECT_EQ(t.platform.tonesPlayed().size(), before + 8);
+}
+
+TEST(Housekeeping, HfRateFactor) {
+  TestStation t;
+  t.st.identity.hfBand = true;
+  housekeeping(t.st);
+  EXPECT_EQ(t.st.loop.hfRateFactor, 2);
+  t.st.identity.hfBand = false;
+  housekeeping(t.st);
+  EXPECT_EQ(t.st.loop.hfRateFactor, 1);
+}
+
+TEST(Notices, NetconCautionAndNewBulletin) {
+  TestStation t;
+  t.st.loop.netconIndex = 1;
+  t.st.messages.newBulletin = true;
+  size_t before = t.platform.tonesPlayed().size();
+  afterCommandNotices(t.st);
+  EXPECT_EQ(t.row(24), " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***");
+  EXPECT_EQ(t.row(1).substr(17, 25), " NEW BULLETIN! CK B-PAGE ");
+  EXPECT_EQ(t.platform.point(132, 0), 13);
+  ASSERT_EQ(t.platform.tonesPlayed().size(), before + 3);
+  EXPECT_EQ(t.platform.tonesPlayed()[before].frequency, 200);
+  EXPECT_EQ(t.platform.tonesPlayed()[before + 2].frequency, 1500);
+  afterCommandNotices(t.st);  // within 10 s: not again
+  EXPECT_EQ(t.platform.tonesPlayed().size(), before + 3);
+}
+
+TEST(MainLoop, IdlePassSleepsBriefly) {
+  TestStation t;
+  t.st.loop.lastHousekeeping = t.platform.timer();
+  double before = t.platform.elapsed();
+  mainLoopPass(t.st);
+  double slept = t.platform.elapsed() - before;
+  EXPECT_GT(slept, 0);
+  EXPECT_LE(slept, 0.011);
+}

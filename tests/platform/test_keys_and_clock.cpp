@@ -1,0 +1,155 @@
+#include "platform_fixture.h"
+
+namespace {
+
+std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+TEST(KeyScript, NamedKeysAndStepsParse) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parseKeyScript("a{Enter}{{{ctrl-pgup}{Alt-Q}{Alt-M}{F10}{Ctrl-Z}{wait 2.5}{shot s.png}{text t.txt}\n}",
+                             steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 12u);
+  const std::string keys[] = {"a", "\r", "{", ext(132), ext(16), ext(50), ext(68), "\x1a"};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(steps[i].kind, ScriptStep::Key) << i;
+    EXPECT_EQ(steps[i].key, keys[i]) << i;
+  }
+  EXPECT_EQ(steps[8].kind, ScriptStep::Wait);
+  EXPECT_DOUBLE_EQ(steps[8].seconds, 2.5);
+  EXPECT_EQ(steps[9].kind, ScriptStep::Shot);
+  EXPECT_EQ(steps[9].file, "s.png");
+  EXPECT_EQ(steps[10].kind, ScriptStep::Text);
+  EXPECT_EQ(steps[11].key, "}");  // the line end was skipped, a lone closing brace is a key
+}
+
+TEST(KeyScript, EveryNamedKeyHasItsPcCode) {
+  const std::pair<const char*, std::string> table[] = {
+      {"{Esc}", "\x1b"},    {"{Tab}", "\t"},      {"{BS}", "\b"},       {"{Up}", ext(72)},    {"{Down}", ext(80)},
+      {"{Left}", ext(75)},  {"{Right}", ext(77)}, {"{PgUp}", ext(73)},  {"{PgDn}", ext(81)},  {"{Ctrl-PgDn}", ext(118)},
+      {"{Home}", ext(71)},  {"{End}", ext(79)},   {"{Ins}", ext(82)},   {"{Del}", ext(83)},   {"{F1}", ext(59)},
+      {"{Alt-A}", ext(30)}, {"{Alt-L}", ext(38)}, {"{Alt-Z}", ext(44)}, {"{Alt-P}", ext(25)}, {"{Ctrl-A}", "\x01"},
+  };
+  for (const auto& [script, key] : table) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript(script, steps, error)) << script << ": " << error;
+    ASSERT_EQ(steps.size(), 1u) << script;
+    EXPECT_EQ(steps[0].key, key) << script;
+  }
+}
+
+TEST(KeyScript, BadScriptsAreRefusedWithTheReason) {
+  const char* bad[] = {"ab{Enter", "{Foo}", "{wait}", "{wait -1}", "{wait 5s}", "{shot }", "{F11}", "{a{b}", "{}"};
+  for (const char* script : bad) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(parseKeyScript(script, steps, error)) << script;
+    EXPECT_FALSE(error.empty()) << script;
+    EXPECT_TRUE(steps.empty()) << script;
+  }
+}
+
+TEST(Keys, ScriptedKeysArePacedOnTheVirtualClock) {
+  TempDir dir;
+  Platform p(headlessOptions(dir.path, "ab{wait 2}c"));
+  EXPECT_EQ(p.inkey(), "a");
+  EXPECT_EQ(p.inkey(), "");  // the clock has not moved: no second key yet
+  p.sleep(0.049);
+  EXPECT_EQ(p.inkey(), "");
+  p.sleep(0.002);
+  EXPECT_EQ(p.inkey(), "b");
+  p.sleep(1.9);
+  EXPECT_EQ(p.inkey(), "");  // the wait runs from the key before it
+  p.sleep(0.2);
+  EXPECT_EQ(p.inkey(), "c");
+  EXPECT_TRUE(p.scriptFinished());
+  p.sleep(1);
+  EXPECT_EQ(p.inkey(), "");
+}
+
+TEST(Keys, ScreenStepsAreWrittenWhenTheNextKeyIsDue) {
+  TempDir dir;
+  std::string shot = (dir.path / "s.png").string(), text = (dir.path / "t.txt").string();
+  Platform p(headlessOptions(dir.path, "x{shot " + shot + "}{text " + text + "}y"));
+  EXPECT_EQ(p.inkey(), "x");
+  p.printAt(1, 1, "answer to x", 15);
+  EXPECT_EQ(p.inkey(), "");
+  EXPECT_FALSE(std::filesystem::exists(text));
+  p.sleep(0.05);
+  EXPECT_EQ(p.inkey(), "y");
+  EXPECT_EQ(slurp(text).substr(0, 11), "answer to x");
+  EXPECT_EQ(slurp(shot).substr(1, 3), "PNG");
+}
+
+TEST(Clock, VirtualClockMovesOnlyBySleeping) {
+  TempDir dir;
+  Platform p(headlessOptions(dir.path));
+  ASSERT_TRUE(p.virtualClock());
+  EXPECT_EQ(p.dateText(), "12-20-2026");
+  EXPECT_EQ(p.timeText(), "14:32:00");
+  EXPECT_DOUBLE_EQ(p.timer(), 14 * 3600 + 32 * 60);
+  p.poll();
+  p.inkey();
+  EXPECT_DOUBLE_EQ(p.timer(), 14 * 3600 + 32 * 60);
+  p.sleep(90.5);
+  EXPECT_EQ(p.timeText(), "14:33:30");
+  EXPECT_DOUBLE_EQ(p.elapsed(), 90.5);
+  // Setting the clock moves the program's time, not the time it has run.
+  p.setTime("23:59:59");
+  p.sleep(2);
+  EXPECT_EQ(p.dateText(), "12-21-2026");
+  EXPECT_NEAR(p.timer(), 1.5, 1e-6);
+  EXPECT_DOUBLE_EQ(p.elapsed(), 92.5);
+  p.setDate("01-02-2027");
+  EXPECT_EQ(p.dateText(), "01-02-2027");
+  p.setTime("25:00:00");  // not a time: ignored
+  EXPECT_EQ(p.timeText(), "00:00:01");
+  EXPECT_TRUE(Platform::validClockStart("2026-12-20T14:32"));
+  EXPECT_FALSE(Platform::validClockStart("2026-13-20T14:32:00"));
+}
+
+TEST(Clock, RunForEndsTheProgramAfterItsClockSeconds) {
+  TempDir dir;
+  PlatformOptions o = headlessOptions(dir.path);
+  o.runFor = 10;
+  Platform p(o);
+  p.sleep(9.9);
+  EXPECT_THROW(p.sleep(0.2), EndProgram);
+  EXPECT_THROW(p.poll(), EndProgram);
+  EXPECT_THROW(p.inkey(), EndProgram);
+}
+
+TEST(Clock, QuitRequestEndsAtTheNextPoll) {
+  TempDir dir;
+  Platform p(headlessOptions(dir.path));
+  p.poll();
+  p.requestQuit();
+  EXPECT_THROW(p.poll(), EndProgram);
+}
+
+TEST(Speaker, TonesAreRecordedInOrder) {
+  TempDir dir;
+  Platform p(headlessOptions(dir.path));
+  p.sound(800, 4);
+  p.sound(1200, 3);
+  ASSERT_EQ(p.tonesPlayed().size(), 2u);
+  EXPECT_EQ(p.tonesPlayed()[1].frequency, 1200);
+  EXPECT_EQ(p.tonesPlayed()[1].ticks, 3);
+}
+
+TEST(Random, SameSeedSameSequence) {
+  TempDir dir;
+  Platform a(headlessOptions(dir.path)), b(headlessOptions(dir.path));
+  a.randomize(1234.5);
+  b.randomize(1234.5);
+  for (int i = 0; i < 5; ++i) {
+    double r = a.rnd();
+    EXPECT_EQ(r, b.rnd());
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "platform_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StationFiles : ::testing::Test {
+  TempDir dir;
+  Platform p{headlessOptions(dir.path)};
+  void write(const std::string& relative, const std::string& text) {
+    fs::create_directories((dir.path / relative).parent_path());
+    std::ofstream(dir.path / relative, std::ios::binary) << text;
+  }
+};
+
+TEST_F(StationFiles, DosNamesFindFilesWithoutRegardToCaseAndStayInside) {
+  write("SYSTEM/initTAPR.tnc", "x");
+  write("CFIG68c.TRN", "y");
+  std::string root = dir.path.string();
+  EXPECT_EQ(p.hostPath("SYSTEM\\initTAPR.tnc"), root + "/SYSTEM/initTAPR.tnc");
+  EXPECT_EQ(p.hostPath("system\\INITTAPR.TNC"), root + "/SYSTEM/initTAPR.tnc");
+  EXPECT_EQ(p.hostPath("\\cfig68c.trn"), root + "/CFIG68c.TRN");
+  EXPECT_EQ(p.hostPath("C:\\CFIG68c.TRN"), root + "/CFIG68c.TRN");
+  EXPECT_EQ(p.hostPath("system\\NEW.TXT"), root + "/SYSTEM/NEW.TXT");  // new names as written
+  EXPECT_EQ(p.hostPath("..\\..\\etc\\passwd"), root + "/etc/passwd");
+  EXPECT_EQ(p.hostPath("SYSTEM\\..\\..\\x"), root + "/SYSTEM/x");
+  EXPECT_TRUE(p.fileExists("System\\InitTapr.TNC"));
+  EXPECT_FALSE(p.fileExists("SYSTEM"));  // a directory is not a file
+}
+
+TEST_F(StationFiles, ReadsEveryLineEnding) {
+  write("MIXED.TXT", "dos\r\nunix\nmac\rlast");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(p.readLines("mixed.txt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"dos", "unix", "mac", "last"}));
+  write("EMPTY.TXT", "\r\n\r\n\x1a");
+  ASSERT_TRUE(p.readLines("EMPTY.TXT", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"", ""}));
+  EXPECT_FALSE(p.readLines("NONE.TXT", lines));
+}
+
+TEST_F(StationFiles, WritesThroughATemporaryNameAndKeepsTheOldFileOnFailure) {
+  ASSERT_TRUE(p.writeLines("BAKS\\BACKUP.BK", {"one", "two"}) == false);  // no such folder
+  fs::create_directories(dir.path / "BAKS");
+  ASSERT_TRUE(p.writeLines("baks\\BACKUP.BK", {"one", "two"}));
+  EXPECT_EQ(slurp(dir.path / "BAKS/BACKUP.BK"), "one\r\ntwo\r\n");
+  ASSERT_TRUE(p.writeLines("BAKS\\backup.bk", {"three"}));  // replaces the same file
+  EXPECT_EQ(slurp(dir.path / "BAKS/BACKUP.BK"), "three\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "BAKS"), fs::directory_iterator()), 1);
+  // When the new file cannot be made, the old one stays whole.
+  fs::create_directories(dir.path / "BAKS/BACKUP.BK.tarn-new");
+  EXPECT_FALSE(p.writeLines("BAKS\\BACKUP.BK", {"four"}));
+  EXPECT_EQ(slurp(dir.path / "BAKS/BACKUP.BK"), "three\r\n");
+  ASSERT_TRUE(p.appendLines("BAKS\\BACKUP.BK", {"more"}));
+  EXPECT_EQ(slurp(dir.path / "BAKS/BACKUP.BK"), "three\r\nmore\r\n");
+  EXPECT_TRUE(p.removeFile("baks\\backup.BK"));
+  EXPECT_FALSE(p.fileExists("BAKS\\BACKUP.BK"));
+}
+
+TEST_F(StationFiles, ListsFilesMatchingADosPattern) {
+  for (const char* name : {"MAPS/usa.MAP", "MAPS/Texas.map", "MAPS/README", "MAPS/notes.txt"}) write(name, "");
+  fs::create_directories(dir.path / "MAPS/SUB.MAP");
+  EXPECT_EQ(p.listFiles("maps\\*.map"), (std::vector<std::string>{"Texas.map", "usa.MAP"}));
+  EXPECT_EQ(p.listFiles("MAPS\\*.*").size(), 4u);
+  EXPECT_EQ(p.listFiles("MAPS\\?SA.*"), (std::vector<std::string>{"usa.MAP"}));
+  EXPECT_TRUE(p.listFiles("NOWHERE\\*.*").empty());
+}
+
+}  // namespace

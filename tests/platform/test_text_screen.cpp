@@ -1,0 +1,102 @@
+#include "platform_fixture.h"
+
+namespace {
+
+struct TextScreen : ::testing::Test {
+  TempDir dir;
+  Platform p{headlessOptions(dir.path)};
+};
+
+// The glyph of 'A' in the VGA console font, 8x14: rows 2-11 drawn, row 7 the cross bar.
+TEST_F(TextScreen, CellsOf14PixelsHoldTheGlyphAndTheShadow) {
+  ASSERT_EQ(p.cellHeight(), 14);
+  p.printAt(3, 5, "AB", 14, 1);
+  EXPECT_EQ(p.textRow(3), "    AB" + std::string(74, ' '));
+  int x = 4 * 8, y = 2 * 14;
+  EXPECT_EQ(picture(p, x, y, x + 7, y + 13),
+            "11111111\n"
+            "11111111\n"
+            "111E1111\n"
+            "11EEE111\n"
+            "1EE1EE11\n"
+            "EE111EE1\n"
+            "EE111EE1\n"
+            "EEEEEEE1\n"
+            "EE111EE1\n"
+            "EE111EE1\n"
+            "EE111EE1\n"
+            "EE111EE1\n"
+            "11111111\n"
+            "11111111\n");
+  EXPECT_EQ(p.point(x, y - 1), 0);  // the row above is untouched
+  EXPECT_EQ(p.cursorRow(), 3);
+  EXPECT_EQ(p.cursorCol(), 7);
+}
+
+TEST_F(TextScreen, FortyThreeRowsUseTheEightPixelFont) {
+  ASSERT_TRUE(p.setTextRows(43));
+  ASSERT_EQ(p.cellHeight(), 8);
+  p.printAt(43, 79, "XYZ", 15);  // clipped at column 80
+  EXPECT_EQ(p.textRow(43).substr(76), "  XY");
+  // The 8x8 degree sign: a small ring in the top rows of its cell.
+  p.printAt(1, 1, "\xf8", 15);
+  EXPECT_EQ(picture(p, 0, 0, 7, 7),
+            "..FFF...\n"
+            ".FF.FF..\n"
+            ".FF.FF..\n"
+            "..FFF...\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n");
+  // Row 43 lies in pixel lines 336..343; the glyph's pixels are within them.
+  int lit = 0;
+  for (int y = 336; y <= 343; ++y)
+    for (int x = 78 * 8; x < 80 * 8; ++x) lit += p.point(x, y) == 15;
+  EXPECT_GT(lit, 8);
+  EXPECT_FALSE(p.setMode(640, 200, 16) && p.setTextRows(43));
+}
+
+TEST_F(TextScreen, TransparentBackgroundKeepsThePixelsBehind) {
+  p.fillBox(0, 0, 15, 13, 2);
+  p.printAt(1, 1, "-", 15, -1);
+  EXPECT_EQ(p.point(0, 0), 2);
+  EXPECT_EQ(p.textRow(1)[0], '-');
+  // A filled box over whole cells blanks them in the shadow.
+  p.fillBox(0, 0, 639, 13, 0);
+  EXPECT_EQ(p.textRow(1), std::string(80, ' '));
+}
+
+TEST_F(TextScreen, PrintWrapsAndScrollsAtTheBottom) {
+  p.setColour(15, 0);
+  p.locate(24, 1);
+  p.print("first", true);
+  p.print("second");
+  EXPECT_EQ(p.cursorRow(), 25);
+  p.print("", true);  // past the last row: everything moves up one row
+  EXPECT_EQ(p.textRow(23).substr(0, 5), "first");
+  EXPECT_EQ(p.textRow(24).substr(0, 6), "second");
+  EXPECT_EQ(p.textRow(25), std::string(80, ' '));
+  EXPECT_EQ(p.point(0, 24 * 14 + 5), 0);
+  p.locate(10, 79);
+  p.print("abc");
+  EXPECT_EQ(p.textRow(10).substr(78), "ab");
+  EXPECT_EQ(p.textRow(11)[0], 'c');
+}
+
+TEST_F(TextScreen, VisibleTextIsThePageShown) {
+  p.printAt(1, 1, "page zero", 15);
+  p.setPages(1, 0);
+  p.printAt(1, 1, "page one", 15);
+  EXPECT_EQ(p.visibleText().substr(0, 9), "page zero");
+  std::filesystem::path out = dir.path / "screen.txt";
+  ASSERT_TRUE(p.writeText(out.string()));
+  std::string text = slurp(out);
+  EXPECT_EQ(text.size(), 25u * 81u);
+  EXPECT_EQ(text.substr(0, 9), "page zero");
+  std::filesystem::path png = dir.path / "screen.png";
+  ASSERT_TRUE(p.writePng(png.string()));
+  EXPECT_EQ(slurp(png).substr(1, 3), "PNG");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Position text and decimal degrees.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/text.h"
+#include "stations/position_text.h"
+
+namespace {
+
+TEST(FormatPosition, MinutesTextRules) {
+  struct Case {
+    double lat, lon;
+    const char* latText;
+    const char* lonText;
+  };
+  const Case cases[] = {
+      {38.5f, 77.5f, "3830   N", "07730   W"},                   // whole minutes: decimals blank
+      {-0.5f, -122.25f, "0030   S", "12215   E"},                // negative: south and east
+      {38.125f, 76.0125, "3807.5 N", "07600.75W"},               // below 10 minutes; below 1 minute
+      {38.0078125f, 0.0078125f, "3800.46N", "00000.46W"},        // below 1 minute: cut, not rounded
+      {38.0 + 1.0 / 1024, 1.0 / 1024, "3800.05N", "00000.05W"},  // below 0.1 minute
+      {38.0875, 105.0875, "3805.25N", "10505.25W"},
+      {0, 0, "0000.00N", "00000.00W"},
+      {38.99999999999, -76.99999999999, "3900.00N", "07700.00E"},             // never 60 minutes
+      {38 + 0.99999999 / 60, 77 + 9.99999999 / 60, "3801   N", "07710   W"},  // minutes as shown
+      {38 + 0.0999999999 / 60, 77 + 0.0999 / 60, "3800.1 N", "07700.09W"},
+      {-38, -77, "3800.00S", "07700.00E"},  // whole negative degrees stay whole
+      {89.75f, 179.75f, "8945   N", "17945   W"},
+      {-89.75f, -179.75f, "8945   S", "17945   E"},
+      {95, 200, "9000.00N", "18000.00W"},  // held to the bounds
+      {NAN, -INFINITY, "0000.00N", "18000.00E"},
+  };
+  for (const Case& c : cases) {
+    PositionText p = formatPosition(c.lat, c.lon);
+    EXPECT_EQ(p.latitude, c.latText) << c.lat;
+    EXPECT_EQ(p.longitude, c.lonText) << c.lon;
+  }
+}
+
+TEST(PositionToDegrees, ReadsTheRecordColumns) {
+  struct Case {
+    std::string position;  // columns 26-43
+    float lat, lon;
+  };
+  const Case cases[] = {
+      {"3859.12S/07701.23E", -38.985333f, -77.0205f},
+      {"3859.12N/07701.23W", 38.985333f, 77.0205f},
+      {"0000.00N/00000.00W", 0, 0},
+      {"3830   N/07730   W", 38.5f, 77.5f},
+      {"3800.05N/00000.05W", 38.000833f, 0.000833f},
+      {"xx\x01\xff.0QN/abc", 0, 0},
+      {"38", 38, 0},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string record = padTo("W1AW      201432 @201432/", 25) + c.position;
+    Degrees d = positionToDegrees(record);
+    EXPECT_NEAR(d.latitude, c.lat, 1e-5) << c.position;
+    EXPECT_NEAR(d.longitude, c.lon, 1e-5) << c.position;
+  }
+  Degrees none = positionToDegrees("short");
+  EXPECT_EQ(none.latitude, 0);
+  EXPECT_EQ(none.longitude, 0);
+}
+
+// Writing then reading a position loses at most the cut hundredth of a minute, in every hemisphere.
+TEST(PositionText, RoundTripOnAGrid) {
+  for (float lat = -89.9f; lat <= 89.9f; lat += 3.37f) {
+    for (float lon = -179.9f; lon <= 179.9f; lon += 7.13f) {
+      PositionText p = formatPosition(lat, lon);
+      ASSERT_EQ(p.latitude.size(), 8u);
+      ASSERT_EQ(p.longitude.size(), 9u);
+      ASSERT_EQ(p.latitude[7], lat < 0 ? 'S' : 'N');
+      ASSERT_EQ(p.longitude[8], lon < 0 ? 'E' : 'W');
+      std::string record = std::string(25, ' ') + p.latitude + "/" + p.longitude;
+      Degrees d = positionToDegrees(record);
+      EXPECT_NEAR(d.latitude, lat, 0.01 / 60 + 1e-5) << p.latitude;
+      EXPECT_NEAR(d.longitude, lon, 0.01 / 60 + 1e-5) << p.longitude;
+      // Reading cuts towards the equator and the prime meridian, never past the value.
+      EXPECT_LE(std::fabs(d.latitude), std::fabs(lat) + 1e-5);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Opening the TNC and auxiliary ports at start-up, the port primitives, and the auxiliary terminal.
+
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "platform/serial_ports.h"
+#include "port_station.h"
+#include "tnc/ports.h"
+
+namespace {
+
+TEST(OpenPorts, TncPortOpensItsOwnSpecAndDrivesThatRegister) {
+  struct Case {
+    const char* name;
+    int comIndex;
+    int modemControlPort;
+  };
+  const Case cases[] = {{"COM1:", 0, 1020}, {"COM2:", 1, 764}, {"COM3:", 2, 1004}, {"com4", 3, 748}};
+  for (const Case& c : cases) {
+    std::array<std::string, 4> specs{"none", "none", "none", "none"};
+    specs[static_cast<size_t>(c.comIndex)] = "sim";
+    PortStation t(specs);
+    t.st.ports.tncPortName = c.name;
+    t.st.map.view.centreLat = 38.9f;
+    t.st.map.view.centreLon = 77.03f;
+    t.st.map.view.scale = 64;
+    openPorts(t.st);
+    ASSERT_TRUE(t.st.ports.tnc) << c.name << t.st.ports.tncOpenError;
+    EXPECT_EQ(t.st.ports.tnc->description(), "sim") << c.name;
+    EXPECT_EQ(t.st.ports.modemControlPort, c.modemControlPort);
+    EXPECT_FALSE(t.st.ports.aux) << "no device on the auxiliary port";
+    EXPECT_FLOAT_EQ(t.st.map.homeView.lat, 38.9f);
+    EXPECT_FLOAT_EQ(t.st.map.homeView.lon, 77.03f);
+    EXPECT_FLOAT_EQ(t.st.map.homeView.scale, 64);
+    double now = t.platform.timer();
+    EXPECT_NEAR(t.st.transmit.nextBeaconTime, now + 2, 0.01);
+    EXPECT_NEAR(t.st.transmit.nextPositTime, now + 2, 0.01);
+  }
+}
+
+TEST(OpenPorts, AuxiliaryPortOpensForAnyDevice) {
+  for (int device = 0; device < 6; ++device) {
+    PortStation t({"sim", "none", "none", "none"});
+    PortState& p = t.st.ports;
+    bool* flags[] = {&p.wxOnAux, &p.gpsOnAux, &p.dfOnAux, &p.aux600Baud, &p.mouseOnAux, &p.delormeOnAux};
+    *flags[device] = true;
+    openPorts(t.st);
+    EXPECT_TRUE(p.aux) << device;
+    EXPECT_EQ(p.auxBaud, device == 3 ? "600" : "4800");
+  }
+}
+
+TEST(OpenPorts, AnUnopenablePortIsReportedAndTheStationRunsOn) {
+  PortStation t({"/nonexistent/ttyUSB0", "/nonexistent/ttyUSB1", "none", "none"});
+  t.st.ports.gpsOnAux = true;
+  openPorts(t.st);
+  EXPECT_FALSE(t.st.ports.tnc);
+  EXPECT_FALSE(t.st.ports.aux);
+  EXPECT_EQ(mid(t.row(1), 60, 20), padTo(" COM2: not opened", 20));
+  std::string alert = t.row(t.st.screen.textRows - 1);
+  EXPECT_NE(alert.find("COM2: (/nonexistent/ttyUSB1)"), std::string::npos) << alert;
+  EXPECT_NE(t.st.ports.tncOpenError.find("No such file"), std::string::npos) << t.st.ports.tncOpenError;
+
+  // Closed ports have nothing waiting and swallow writes.
+  tncSendLine(t.st, "conv");
+  EXPECT_EQ(tncWaiting(t.st), 0);
+  EXPECT_EQ(tncRead(t.st, 10), "");
+  EXPECT_EQ(tncModemControl(t.st), 0);
+  setTncModemControl(t.st, 3);
+  auxWrite(t.st, "x");
+  EXPECT_EQ(auxWaiting(t.st), 0);
+  EXPECT_EQ(auxReadLine(t.st), "");
+
+  PortStation bad({"none", "none", "none", "none"});
+  bad.st.ports.tncPortName = "LPT1:";
+  openPorts(bad.st);
+  EXPECT_FALSE(bad.st.ports.tnc);
+  EXPECT_NE(bad.st.ports.tncOpenError.find("not a port name"), std::string::npos);
+}
+
+TEST(OpenPorts, TncPrimitivesReachTheTnc) {
+  PortStation t({"sim", "none", "none", "none"});
+  openPorts(t.st);
+  TncSimulator* tnc = simulatorOf(t.st.ports.tnc.get());
+  ASSERT_NE(tnc, nullptr);
+  tncWrite(t.st, "\x03");
+  EXPECT_EQ(tncWaiting(t.st), 4);
+  EXPECT_EQ(tncRead(t.st, 10), "cmd:");
+  tncSendLine(t.st, "MYCALL W3DEM");
+  EXPECT_EQ(tnc->mycall(), "W3DEM");
+  EXPECT_EQ(tncModemControl(t.st), 3);
+  setTncModemControl(t.st, 2);  // DTR low: the shared line carries the GPS
+  EXPECT_EQ(tncModemControl(t.st), 2);
+}
+
+// The auxiliary port bound to a simulated GPS that is really a TNC simulator: it answers what is typed.
+TEST(OpenPorts, AuxReadLineAndTerminal) {
+  PortStation t({"none", "sim", "none", "none"}, "", "{Ctrl-C}UN {Enter}{wait 1}{Esc}");
+  t.st.ports.gpsOnAux = true;
+  openPorts(t.st);
+  ASSERT_TRUE(t.st.ports.aux);
+  TncSimulator* device = simulatorOf(t.st.ports.aux.get());
+  ASSERT_NE(device, nullptr);
+  auxTerminal(t.st);
+  EXPECT_EQ(device->commandsTaken(), std::vector<std::string>{"UN"});
+  EXPECT_NE(t.screen().find("Enter next TARN command..."), std::string::npos);
+
+  auxWrite(t.st, "UN \r");
+  EXPECT_EQ(auxReadLine(t.st), "UNPROTO TARN VIA RELAY");
+  EXPECT_EQ(auxReadLine(t.st), "\ncmd:");  // no CR: given after the 1 s time-out, LF kept for the reader
+  EXPECT_EQ(auxWaiting(t.st), 0);
+}
+
+TEST(OpenPorts, AuxTerminalNeedsADevice) {
+  PortStation t;
+  t.st.ports.mouseOnAux = true;
+  auxTerminal(t.st);
+  EXPECT_NE(t.screen().find("COMM port not activated for that device..."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// Reads GeoJSON files (any GIS exports them) and TopoJSON files (the US Census and Natural Earth
+// atlases), through nlohmann-json. Positions in both are [longitude east positive, latitude].
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "mapmaker/sources.h"
+
+using nlohmann::json;
+
+namespace {
+
+bool loadJson(const std::string& path, json& doc, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    error = path + " is not JSON";
+    return false;
+  }
+  return true;
+}
+
+bool readPosition(const json& pos, GeoPoint& out) {
+  if (!pos.is_array() || pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return false;
+  out.lat = pos[1].get<double>();
+  out.lon = wrapDegrees(-pos[0].get<double>());
+  return std::fabs(out.lat) <= 90;
+}
+
+// Keeps a line when any of its points can reach the box (the box test is cheap; the clip that
+// follows does the exact work).
+bool reachesBox(const MapFrame& f, const GeoLine& line) {
+  double south, north, east, west;
+  frameBounds(f, south, north, east, west);
+  double halfLon = (west - east) / 2 + 0.5;
+  for (const auto& p : line.points) {
+    if (p.lat < south - 0.5 || p.lat > north + 0.5) continue;
+    if (halfLon >= 180 || std::fabs(wrapDegrees(p.lon - f.centreLon)) <= halfLon) return true;
+  }
+  return false;
+}
+
+void addPositions(const json& coords, int code, const MapFrame& f, std::vector<GeoLine>& out) {
+  GeoLine line;
+  line.code = code;
+  if (!coords.is_array()) return;
+  for (const auto& pos : coords) {
+    GeoPoint p;
+    if (readPosition(pos, p)) line.points.push_back(p);
+  }
+  if (line.points.size() >= 2 && reachesBox(f, line)) out.push_back(std::move(line));
+}
+
+void addGeometry(const json& g, int code, const MapFrame& f, std::vector<GeoLine>& out) {
+  if (!g.is_object() || !g.contains("type")) return;
+  const std::string type = g["type"].is_string() ? g["type"].get<std::string>() : "";
+  if (type == "GeometryCollection" && g.contains("geometries") && g["geometries"].is_array()) {
+    for (const auto& member : g["geometries"]) addGeometry(member, code, f, out);
+    return;
+  }
+  if (!g.contains("coordinates")) return;
+  const json& c = g["coordinates"];
+  if (!c.is_array()) return;
+  if (type == "LineString") addPositions(c, code, f, out);
+  if (type == "MultiLineString" || type == "Polygon")
+    for (const auto& part : c) addPositions(part, code, f, out);
+  if (type == "MultiPolygon")
+    for (const auto& polygon : c)
+      if (polygon.is_array())
+        for (const auto& ring : polygon) addPositions(ring, code, f, out);
+}
+
+int featureCode(const json& feature, int code) {
+  if (!feature.contains("properties") || !feature["properties"].is_object()) return code;
+  for (const char* key : {"code", "colour", "color"}) {
+    auto it = feature["properties"].find(key);
+    if (it == feature["properties"].end()) continue;
+    int c = it->is_number() ? it->get<int>() : it->is_string() ? std::atoi(it->get<std::string>().c_str()) : 0;
+    if (c >= 1 && c <= 15) return c;
+  }
+  return code;
+}
+
+// The arcs of a TopoJSON file as positions, the quantised delta form decoded.
+std::vector<std::vector<GeoPoint>> decodeArcs(const json& topo) {
+  std::vector<std::vector<GeoPoint>> arcs;
+  double sx = 1, sy = 1, tx = 0, ty = 0;
+  bool quantised = false;
+  if (topo.contains("transform") && topo["transform"].is_object()) {
+    const json& t = topo["transform"];
+    if (t.contains("scale") && t["scale"].is_array() && t["scale"].size() == 2 && t.contains("translate")) {
+      sx = t["scale"][0].get<double>();
+      sy = t["scale"][1].get<double>();
+      tx = t["translate"][0].get<double>();
+      ty = t["translate"][1].get<double>();
+      quantised = true;
+    }
+  }
+  if (!topo.contains("arcs") || !topo["arcs"].is_array()) return arcs;
+  for (const auto& arc : topo["arcs"]) {
+    std::vector<GeoPoint> pts;
+    double x = 0, y = 0;
+    if (arc.is_array()) {
+      for (const auto& pos : arc) {
+        if (!pos.is_array() || pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) continue;
+        double lon, lat;
+        if (quantised) {
+          x += pos[0].get<double>();
+          y += pos[1].get<double>();
+          lon = x * sx + tx;
+          lat = y * sy + ty;
+        } else {
+          lon = pos[0].get<double>();
+          lat = pos[1].get<double>();
+        }
+        pts.push_back({lat, wrapDegrees(-lon)});
+      }
+    }
+    arcs.push_back(std::move(pts));
+  }
+  return arcs;
+}
+
+// Calls `use(arcIndex)` for every arc reference of a geometry (a negative reference ~i is arc i
+// walked backwards).
+void forEachArc(const json& arcsField, const std::function<void(int)>& use) {
+  if (arcsField.is_number_integer()) {
+    int i = arcsField.get<int>();
+    use(i < 0 ? ~i : i);
+    return;
+  }
+  if (!arcsField.is_array()) return;
+  for (const auto& member : arcsField) forEachArc(member, use);
+}
+
+std::string geometryId(const json& g, size_t index) {
+  if (g.contains("id")) {
+    if (g["id"].is_string()) return g["id"].get<std::string>();
+    if (g["id"].is_number()) return std::to_string(g["id"].get<long long>());
+  }
+  return "#" + std::to_string(index);
+}
+
+const json* topoObject(const json& topo, const std::string& name, std::string& error) {
+  if (!topo.contains("objects") || !topo["objects"].is_object() || !topo["objects"].contains(name)) {
+    error = "no object \"" + name + "\" in the TopoJSON file";
+    return nullptr;
+  }
+  return &topo["objects"][name];
+}
+
+std::vector<const json*> topoGeometries(const json& object) {
+  std::vector<const json*> out;
+  if (object.contains("geometries") && object["geometries"].is_array()) {
+    for (const auto& g : object["geometries"]) out.push_back(&g);
+  } else {
+    out.push_back(&object);
+  }
+  return out;
+}
+
+}  // namespace
+
+SourceResult readGeoJson(const std::string& path, int code, const MapFrame& frame) {
+  SourceResult result;
+  json doc;
+  if (!loadJson(path, doc, result.error)) return result;
+  if (doc.contains("features") && doc["features"].is_array()) {
+    for (const auto& feature : doc["features"])
+      if (feature.is_object() && feature.contains("geometry"))
+        addGeometry(feature["geometry"], featureCode(feature, code), frame, result.lines);
+  } else if (doc.contains("geometry")) {
+    addGeometry(doc["geometry"], featureCode(doc, code), frame, result.lines);
+  } else {
+    addGeometry(doc, code, frame, result.lines);
+  }
+  return result;
+}
+
+SourceResult readTopoJson(const TopoLayer& layer, const MapFrame& frame) {
+  SourceResult result;
+  json topo;
+  if (!loadJson(layer.path, topo, result.error)) return result;
+  const json* object = topoObject(topo, layer.object, result.error);
+  if (!object) return result;
+  auto arcs = decodeArcs(topo);
+  // Which geometries use each arc.
+  std::vector<std::vector<std::string>> users(arcs.size());
+  auto geometries = topoGeometries(*object);
+  for (size_t g = 0; g < geometries.size(); ++g) {
+    if (!geometries[g]->is_object() || !geometries[g]->contains("arcs")) continue;
+    std::string id = geometryId(*geometries[g], g);
+    forEachArc((*geometries[g])["arcs"], [&](int i) {
+      if (i >= 0 && static_cast<size_t>(i) < arcs.size()) users[i].push_back(id);
+    });
+  }
+  for (size_t i = 0; i < arcs.size(); ++i) {
+    const auto& u = users[i];
+    if (u.empty()) continue;
+    bool shared = u.size() >= 2 && u[0] != u[1];
+    bool take = layer.choice == ArcChoice::all || (layer.choice == ArcChoice::outer && !shared) ||
+                (layer.choice == ArcChoice::inner && shared);
+    if (layer.choice == ArcChoice::innerSamePrefix)
+      take = shared && u[0].substr(0, layer.idPrefix) == u[1].substr(0, layer.idPrefix);
+    if (!take) continue;
+    GeoLine line{layer.code, arcs[i]};
+    if (line.points.size() >= 2 && reachesBox(frame, line)) result.lines.push_back(std::move(line));
+  }
+  return result;
+}
+
+std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::string& objectName, std::string& error) {
+  std::vector<FittedArea> out;
+  json topo;
+  if (!loadJson(path, topo, error)) return out;
+  const json* object = topoObject(topo, objectName, error);
+  if (!object) return out;
+  auto arcs = decodeArcs(topo);
+  auto geometries = topoGeometries(*object);
+  for (size_t g = 0; g < geometries.size(); ++g) {
+    const json& geom = *geometries[g];
+    if (!geom.is_object() || !geom.contains("arcs")) continue;
+    std::vector<GeoPoint> pts;
+    forEachArc(geom["arcs"], [&](int i) {
+      if (i >= 0 && static_cast<size_t>(i) < arcs.size()) pts.insert(pts.end(), arcs[i].begin(), arcs[i].end());
+    });
+    if (pts.empty()) continue;
+    FittedArea area;
+    area.id = geometryId(geom, g);
+    if (geom.contains("properties") && geom["properties"].contains("name") && geom["properties"]["name"].is_string())
+      area.name = geom["properties"]["name"].get<std::string>();
+    // Longitudes are measured from the first point so an area across the date line stays whole.
+    double ref = pts[0].lon, south = 90, north = -90, minD = 360, maxD = -360;
+    for (const auto& p : pts) {
+      south = std::min(south, p.lat);
+      north = std::max(north, p.lat);
+      double d = wrapDegrees(p.lon - ref);
+      minD = std::min(minD, d);
+      maxD = std::max(maxD, d);
+    }
+    area.lat = (south + north) / 2;
+    area.lon = wrapDegrees(ref + (minD + maxD) / 2);
+    double halfHeight = (north - south) / 2 * 60;
+    double halfWidth = (maxD - minD) / 2 * 60 * std::cos(area.lat / 57.29577951308232);
+    area.range = std::ceil(std::max(halfHeight, halfWidth) * 1.08 + 4);
+    out.push_back(area);
+  }
+  return out;
+}
