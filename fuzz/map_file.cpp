@@ -1,4 +1,5 @@
-// Any bytes as a map file: the reader keeps the slot's limits and never reads outside a line.
+// Any bytes as a map file: the reader keeps the slot's limits and never reads outside a line, and
+// the picture of whatever it read is drawn without fault at a scale picked by the input.
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/station_state.h"
 #include "map/map_files.h"
+#include "map/projection.h"
+#include "map/vectors.h"
 
 namespace {
 
@@ -21,6 +25,39 @@ std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
     }
   }
   return lines;
+}
+
+struct Screen {
+  Platform platform;
+  Station st;
+  Screen() : platform(options()), st(platform) {
+    platform.setMode(640, 350, 16);
+    platform.setTextRows(25);
+    setMapGeometry(st);
+  }
+  static PlatformOptions options() {
+    PlatformOptions o;
+    o.headless = true;
+    o.clockStart = "2026-12-20T14:32:00";
+    o.stationDir = "/tmp";
+    o.comSpecs = {"none", "none", "none", "none"};
+    return o;
+  }
+};
+
+void drawPicture(const std::vector<std::string>& lines, uint8_t pick) {
+  static Screen screen;
+  Station& st = screen.st;
+  MapSlot& slot = st.map.slots[0];
+  readMapFile(lines, slot, 1);
+  slot.loadedName = "FUZZ.MAP    ";
+  MapView& v = st.map.view;
+  v.scale = std::exp2(static_cast<float>(pick % 19) - 5);  // 0.03125 .. 8192
+  v.centreLat = std::fmod(slot.originLat, 90.0f);
+  v.centreLon = std::fmod(slot.originLon, 180.0f);
+  v.perspective = pick & 0x80;
+  st.map.features.dimMap = pick & 0x40;
+  PltLines(st, 0);
 }
 
 }  // namespace
@@ -39,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!sound) std::abort();
   }
+  drawPicture(lines, size > 0 ? data[0] : 0);
   return 0;
 }

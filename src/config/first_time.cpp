@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "map/cursor.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void firstTimeQuestions(Station& st, const std::string& version) {
   askClock(st);
   askAuxPort(st);
   st.screen.screenCode = "MAP";
-  // wired when PlotCur exists (the cursor is drawn on the map centre)
+  PlotCur(st);
   std::string head = st.identity.ownCallsign + " " + st.time.receivedStamp + st.time.reportTimeStamp;
   st.lists.positionList[0] = padTo(head + "0000.00N/00000.00W/NewUser", 80);
   st.lists.latestList[0] = padTo(head + "TARN " + version + " on line.", 120);

@@ -6,7 +6,6 @@
 // of one text row in the current mode; all times are seconds since midnight unless said otherwise.
 
 #include <array>
-#include <random>
 #include <string>
 
 struct Identity {
@@ -71,7 +70,6 @@ struct LoopState {
   double lastNetconTime = 0;
   double lastBulletinAlert = 0;
   int hfRateFactor = 1;
-  std::mt19937 random{1};
 };
 
 struct ErrorState {

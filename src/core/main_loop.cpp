@@ -14,6 +14,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
+#include "tnc/recovery.h"
 #include "ui/dispatch.h"
 
 namespace {
@@ -87,8 +88,7 @@ bool readGpsFix(Station& st) {
   st.nav.fixTaken = false;
   double start = now(st);
   while (!st.nav.courseTaken && std::fabs(now(st) - start) <= 3 && auxWaiting(st) >= 40) {
-    std::string line;         // wired when auxReadLine exists
-    if (line.empty()) break;  // no whole sentence waiting
+    std::string line = auxReadLine(st);
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     st.lists.currentStation = 0;
     st.decode.commitNow = false;
@@ -295,5 +295,6 @@ void mainLoopPass(Station& st) {
 }
 
 void mainLoop(Station& st) {
-  for (;;) mainLoopPass(st);
+  // A trapped error ends only its pass (or is retried); the loop itself never stops on one.
+  for (;;) runTrapped(st, [&] { mainLoopPass(st); });
 }

@@ -14,6 +14,7 @@
 #include "map/redraw.h"
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
+#include "tnc/recovery.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void setBuiltInDefaults(Station& st) {
   st.map.features = FeatureFlags{};
   st.screen.textColour = 15;
   st.screen.backgroundColour = 0;
-  // wired when the SHOW JUST selection exists (switched off at start)
+  st.ui.showJustText.clear();  // the SHOW JUST selection off
   st.decode.symbolBySsid = "aBfbYX's>SOjRkv";
   st.weather.tenMinuteRain[7] = 9;  // not started
   WeatherState& w = st.weather;
@@ -230,27 +231,30 @@ void startStation(Station& st, const std::string& commandTail) {
   initDefaults(st, commandTail);
   st.map.minShownRange = 256;
   st.map.lockedSlot = -1;
-  if (!loadConfig(st)) {
+  // From here on a trapped run-time error goes to the recovery routine, step by step.
+  bool loaded = false;
+  runTrapped(st, [&] { loaded = loadConfig(st); });
+  if (!loaded) {
     st.errors.errorCode = 0;
-    firstTimeQuestions(st, st.identity.versionText);
+    runTrapped(st, [&] { firstTimeQuestions(st, st.identity.versionText); });
   }
   st.map.viewConfigured = !(st.map.view.centreLat == 0 && st.map.view.centreLon == 0);
-  readMapList(st);
+  runTrapped(st, [&] { readMapList(st); });
   if (st.settings.restoreFromBackup) {
     st.errors.currentFileName = "BACKUP.BK";
     // wired when the backup restore exists
   }
   if (st.ports.gpsOnAux || st.ports.singlePortGps) {
     if (st.lists.positionList[0].size() >= 42) setMid(st.lists.positionList[0], 26, "0000.00N/00000.00");
-    showPositions(st);
+    runTrapped(st, [&] { showPositions(st); });
     st.screen.mapPageStale = true;
   } else if (!st.settings.restoreFromBackup) {
-    redrawMap(st);
+    runTrapped(st, [&] { redrawMap(st); });
   }
   st.lists.hookedStation = -1;
-  openPorts(st);
-  flushTnc(st);
-  drawFirstScreen(st);
+  runTrapped(st, [&] { openPorts(st); });
+  runTrapped(st, [&] { flushTnc(st); });
+  runTrapped(st, [&] { drawFirstScreen(st); });
   st.errors.currentFileName = "COMM";
   st.errors.errorCode = 0;
 }

@@ -17,7 +17,7 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
 // A GGA sentence sent without its "$GPGGA," head gets it back; true when the field was one.
 bool convertNmeaBody(Station& st);
 // The symbol of a station that sends none: the own symbol for record 0, a "{s}" beacon symbol, the
-// symbol of its SSID, else "/".
+// symbol of its SSID, else "/". Looks the station up in the latest list (sets lists.currentLatest).
 std::string defaultSymbol(Station& st, int station, std::string_view callsign10);
 // The latest-list update with decode.beaconText, when decode.latestUpdateWanted is set.
 void updateLatest(Station& st);

@@ -7,6 +7,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/features.h"
+#include "map/overlays.h"
 #include "map/projection.h"
 #include "stations/position_text.h"
 
@@ -77,7 +78,7 @@ void showCursorReadout(Station& st) {
   p.printAt(2, 1, " Lat  " + left(t.latitude, 2) + " " + right(t.latitude, 6), fg, bg);
   p.printAt(3, 1, " Lon " + left(t.longitude, 3) + " " + right(t.longitude, 6), fg, bg);
   p.box(0, 0, 123, 3 * st.screen.cellHeight, 12);
-  // wired when showNationalGrid exists: the national-grid read-out of the cursor position
+  NGR(st, st.map.view.cursorLat, st.map.view.cursorLon);
 }
 
 void cursorToCentre(Station& st) {

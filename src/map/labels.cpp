@@ -6,6 +6,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "map/symbols.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ int labelColour(char c) {
 void drawLabel(Station& st, float x, float y, const std::string& text, int rowOffset) {
   std::string shown = text;
   if (!shown.empty() && shown[0] == '$') {
-    // wired when DrawSymbol exists: DrawSymbol(st, mid(shown, 2, 1), 0, 0, x, y, labelColour(third), 0)
+    char colourCode = shown.size() > 2 ? shown[2] : '0';
+    DrawSymbol(st, mid(shown, 2, 1), 0, 0, x, y, labelColour(colourCode), 0);
     shown = mid(shown, 4);
   }
   float cell = static_cast<float>(st.screen.cellHeight);

@@ -3,12 +3,14 @@
 #include "map/map_commands.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "map/borders.h"
 #include "map/features.h"
 #include "map/labels.h"
+#include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
 
@@ -42,9 +44,7 @@ namespace {
 void featuresChoice(Station& st) {
   int result = featuresMenu(st);
   if (result == featuresRedrawMap) chooseMap(st);
-  if (result == featuresReplotStations) {
-    // wired when plotAllStations exists: the stations are plotted again
-  }
+  if (result == featuresReplotStations) plotAllStations(st);
   if (result == featuresRedrawLabels) drawMapLabels(st, slotInUse(st));
 }
 

@@ -9,6 +9,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "tnc/recovery.h"
 
 namespace {
 
@@ -197,7 +198,8 @@ void loadMap(Station& st, int entry) {
       showAlertLine(st, "Maps or MAPS directory not found!", 12);
       return;
     }
-    // wired when recover exists: the name is reported with "-NotFound" (error 53)
+    st.errors.currentFileName = rtrim(name);
+    recover(st, TrappedError{53});
     waitPlain(st, 1);
     m.currentSlot = 0;
     return;

@@ -12,9 +12,11 @@
 // - map-list entries are numbered 1..mapListCount (index 0 unused), mapListCount <= mapListCapacity;
 // - `lockedSlot` is -1 (automatic choice) or a slot 0..3; `currentSlot` is always a slot 0..3.
 //
-// Procedures live in the headers of this folder: projection.h, cursor.h, zoom.h, mouse.h,
-// map_list.h, map_files.h, redraw.h, vectors.h, labels.h, features.h, map_commands.h and
-// draw_strings.h.
+// Procedures live in the headers of this folder: projection.h (projection, scale limits), cursor.h
+// (cursor, read-out, cursor moves, typed positions), zoom.h (zoom, presets, home, fit), mouse.h,
+// map_list.h, map_files.h, redraw.h (map choice and the redraw sequence), vectors.h (the picture),
+// labels.h, borders.h, features.h (FEATURES and the help legend), screen_notes.h (first-run hint,
+// altitude scale), map_commands.h (MAPcmds) and draw_strings.h.
 
 #include <array>
 #include <cstdint>
@@ -157,6 +159,16 @@ struct MapState {
   int barX = 131;
 
   Pen pen;
+
+  // Station plotting: where the last symbol and the end of its vector were drawn, the CAP areas
+  // (24-character records, 0..36 used) and the last find's result kind and list row.
+  float lastX = 0;
+  float lastY = 0;
+  float lastVectorX = 0;
+  float lastVectorY = 0;
+  std::array<std::string, 38> capAreas{};
+  int findResult = 0;
+  int findRow = 4;
 };
 
 struct Station;

@@ -10,6 +10,7 @@
 #include "map/cursor.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
+#include "map/plotting.h"
 #include "map/projection.h"
 #include "map/screen_notes.h"
 #include "map/vectors.h"
@@ -71,12 +72,10 @@ void showMap(Station& st) {
   m.view.cursorLon = m.view.centreLon;
   PlotCur(st);
   // wired when the signal-report and power-height-gain plots exist: drawn here when PLOTS chose one
-  if (st.keyboard.pushedKey.empty()) {
-    // wired when plotAllStations exists: every station plotted unless a key stopped the drawing
-  }
+  if (st.keyboard.pushedKey.empty()) plotAllStations(st);
   if (st.lists.hookedStation >= 0) showHooked(st, st.lists.hookedStation);
   if (st.settings.ownPositionUnset) showFirstRunHint(st);
-  // wired when the SHOW JUST title exists: drawn here while a filter is set
+  drawShowJustTitle(st);
   if (m.view.perspective) drawAltitudeScale(st);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/serial_ports.h"
@@ -30,40 +31,18 @@ bool speedOf(int baud, speed_t& speed) {
   return false;
 }
 
-class DevicePort : public StreamPort {
- public:
-  DevicePort(int fd, std::string path) : StreamPort(fd, false, std::move(path)) {}
-
-  // DTR and RTS follow bits 0 and 1. A device without modem lines (a pseudo-terminal) refuses the
-  // request; the register is still kept, which is all the shared-port switch reads back.
-  void setModemControl(int value) override {
-    modemControl_ = value;
-    int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) != 0) return;
-    lines = (value & 1) ? (lines | TIOCM_DTR) : (lines & ~TIOCM_DTR);
-    lines = (value & 2) ? (lines | TIOCM_RTS) : (lines & ~TIOCM_RTS);
-    ioctl(fd_, TIOCMSET, &lines);
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error) {
-  speed_t speed = B0;
-  if (!speedOf(baud, speed)) {
-    error = "cannot run at " + std::to_string(baud) + " baud";
-    return nullptr;
-  }
+// Opens and sets up the device; the descriptor, or -1 with `error` set.
+int openConfigured(const std::string& path, speed_t speed, std::string& error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
-    return nullptr;
+    return -1;
   }
   termios tio{};
   if (tcgetattr(fd, &tio) != 0) {
     error = std::string("is not a serial device (") + std::strerror(errno) + ")";
     close(fd);
-    return nullptr;
+    return -1;
   }
   cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
@@ -76,10 +55,58 @@ std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, st
   if (tcsetattr(fd, TCSANOW, &tio) != 0) {
     error = std::string("cannot be set to 8N1 (") + std::strerror(errno) + ")";
     close(fd);
-    return nullptr;
+    return -1;
   }
   tcflush(fd, TCIFLUSH);
-  auto port = std::make_unique<DevicePort>(fd, path);
+  return fd;
+}
+
+class DevicePort : public StreamPort {
+ public:
+  DevicePort(int fd, std::string path, speed_t speed) : StreamPort(fd, false, path), path_(path), speed_(speed) {}
+
+  // DTR and RTS follow bits 0 and 1. A device without modem lines (a pseudo-terminal) refuses the
+  // request; the register is still kept, which is all the shared-port switch reads back.
+  void setModemControl(int value) override {
+    modemControl_ = value;
+    int lines = 0;
+    if (ioctl(fd_, TIOCMGET, &lines) != 0) return;
+    lines = (value & 1) ? (lines | TIOCM_DTR) : (lines & ~TIOCM_DTR);
+    lines = (value & 2) ? (lines | TIOCM_RTS) : (lines & ~TIOCM_RTS);
+    ioctl(fd_, TIOCMSET, &lines);
+  }
+
+ protected:
+  // A USB adapter pulled out and put back comes back under its name: it is reopened.
+  void revive() override {
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextAttempt_) return;
+    nextAttempt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(kReviveSeconds));
+    std::string ignored;
+    int fd = openConfigured(path_, speed_, ignored);
+    if (fd < 0) return;
+    replaceDescriptor(fd);
+    setModemControl(modemControl_);
+  }
+
+ private:
+  std::string path_;
+  speed_t speed_;
+  std::chrono::steady_clock::time_point nextAttempt_{};
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error) {
+  speed_t speed = B0;
+  if (!speedOf(baud, speed)) {
+    error = "cannot run at " + std::to_string(baud) + " baud";
+    return nullptr;
+  }
+  int fd = openConfigured(path, speed, error);
+  if (fd < 0) return nullptr;
+  auto port = std::make_unique<DevicePort>(fd, path, speed);
   port->setModemControl(3);
   return port;
 }

@@ -1,5 +1,6 @@
 // A TNC reached over TCP (a networked TNC or tarn-tncsim --tcp). The connection is made without
-// blocking, so a refused or silent peer costs start-up at most kConnectTimeoutMs.
+// blocking, so a refused or silent peer costs start-up at most kConnectTimeoutMs; a connection that
+// drops later is made again in the background.
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -54,6 +55,66 @@ int connectBefore(const addrinfo* a, std::chrono::steady_clock::time_point deadl
   }
 }
 
+// A TCP connection that comes back by itself when the TNC at the other end restarts: a new
+// connection to the same address is started without waiting and taken up once it is made.
+class TcpPort : public StreamPort {
+ public:
+  TcpPort(int fd, const sockaddr* address, socklen_t length, std::string description)
+      : StreamPort(fd, true, std::move(description)), length_(length) {
+    std::memcpy(&address_, address, length);
+  }
+  ~TcpPort() override {
+    if (pending_ >= 0) close(pending_);
+  }
+
+ protected:
+  void revive() override {
+    if (pending_ < 0) {
+      startConnect();
+      return;
+    }
+    pollfd p{pending_, POLLOUT, 0};
+    if (poll(&p, 1, 0) <= 0) return;
+    int failure = 0;
+    socklen_t size = sizeof failure;
+    getsockopt(pending_, SOL_SOCKET, SO_ERROR, &failure, &size);
+    if (failure != 0) {
+      close(pending_);
+      pending_ = -1;
+      return;
+    }
+    adopt();
+  }
+
+ private:
+  void startConnect() {
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextAttempt_) return;
+    nextAttempt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(kReviveSeconds));
+    pending_ = socket(address_.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (pending_ < 0) return;
+    if (connect(pending_, reinterpret_cast<sockaddr*>(&address_), length_) == 0) {
+      adopt();
+    } else if (errno != EINPROGRESS) {
+      close(pending_);
+      pending_ = -1;
+    }
+  }
+
+  void adopt() {
+    int on = 1;
+    setsockopt(pending_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    replaceDescriptor(pending_);
+    pending_ = -1;
+  }
+
+  sockaddr_storage address_{};
+  socklen_t length_ = 0;
+  int pending_ = -1;
+  std::chrono::steady_clock::time_point nextAttempt_{};
+};
+
 }  // namespace
 
 std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error) {
@@ -69,13 +130,19 @@ std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::stri
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
   int fd = -1;
-  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connectBefore(a, deadline, error);
-  freeaddrinfo(found);
+  const addrinfo* connected = nullptr;
+  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = connectBefore(a, deadline, error);
+    if (fd >= 0) connected = a;
+  }
   if (fd < 0) {
+    freeaddrinfo(found);
     error = "cannot connect to " + host + ":" + service + ": " + error;
     return nullptr;
   }
   int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  return std::make_unique<StreamPort>(fd, true, "tcp:" + host + ":" + service);
+  auto port = std::make_unique<TcpPort>(fd, connected->ai_addr, connected->ai_addrlen, "tcp:" + host + ":" + service);
+  freeaddrinfo(found);
+  return port;
 }

@@ -40,7 +40,8 @@ std::string heardCells(const Station& st, int latest) {
   const StationTables& t = st.lists;
   for (int k = 0; k < 10; ++k) {
     int slot = t.heardSlot - k;
-    int count = slot >= 1 && latest >= 0 && latest < heardEntries ? t.heardCount[slot][latest] : 0;
+    bool inTable = slot >= 1 && slot < heardSlots && latest >= 0 && latest < heardEntries;
+    int count = inTable ? t.heardCount[slot][latest] : 0;
     cells += count == 0 ? " . " : right(numberText(count), 2) + " ";
   }
   return cells;
@@ -233,20 +234,18 @@ void positionCommands(Station& st) {
 
 void latestCommands(Station& st) {
   StationTables& t = st.lists;
-  const std::string code = st.screen.screenCode;
   int index = rowToIndex(st, st.ui.latestPage);
   if (index < 0 || index > t.latestCount) return;
   t.currentLatest = index;
   findPosition(st, left(t.latestList[index], 10));
   int station = t.currentStation;
   if (station >= 0) showHooked(st, station);
-  t.currentLatest = index;
+  t.currentLatest = index;  // the display looked the station up again by its call
   std::string key = askOnBottomLine(st, "L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
   if (key == "D" && index > 0) {
     float oldBar = st.map.barY;
     deleteLatest(st);
     redrawList(st);
-    st.screen.screenCode = code;
     moveBarUp(st, oldBar);
   } else if ((key == "H" || isHomeKey(key)) && station >= 0) {
     t.currentStation = station;

@@ -4,6 +4,7 @@
 
 #include "stations/list_maintenance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -30,7 +31,7 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
   return -1;
 }
 
-// Moves heard counts of entries from+1..to down to from..to-1, for slots first..lastSlot.
+// Moves the heard counts of entries from+1..to down to from..to-1, in hour slots 1..lastSlot.
 void shiftHeardDown(StationTables& t, int from, int to, int lastSlot) {
   int top = std::min(to, heardEntries - 1);
   int slots = std::min(lastSlot, heardSlots - 1);

@@ -97,7 +97,8 @@ int putWrapped(Station& st, int row, const std::string& text) {
 
 std::string heardCell(int count) { return count == 0 ? " . " : right(numberText(count), 2) + " "; }
 
-int oldestShownSlot(const Station& st) { return std::max(1, st.lists.heardSlot - 22); }
+int newestSlot(const Station& st) { return std::clamp(st.lists.heardSlot, 0, heardSlots - 1); }
+int oldestShownSlot(const Station& st) { return std::max(1, newestSlot(st) - 22); }
 
 bool selectedBySymbol(const Station& st, int i) {
   // wired when matchesShowJust exists (which symbols belong to the SHOW JUST selection)
@@ -114,6 +115,7 @@ std::string positionListLine(const Station& st, int i) {
 }
 
 void pageIndicator(Station& st, int& pageStart, int count) {
+  count = std::clamp(count, 0, kTableRows - 1);  // a page never reads past the tables
   if (pageStart > count || pageStart < 0) pageStart = 0;
   st.ui.pageEnd = std::min(pageStart + pageStep, count);
   if (count <= pageStep) return;
@@ -174,13 +176,13 @@ void showHeardLog(Station& st) {
   pageIndicator(st, st.ui.latestPage, st.lists.latestCount);
   const StationTables& t = st.lists;
   std::string labels = "Time(Hrs) ";
-  for (int s = t.heardSlot; s >= oldestShownSlot(st); --s) labels += right(numberText(t.heardCount[s][0]), 2) + " ";
+  for (int s = newestSlot(st); s >= oldestShownSlot(st); --s) labels += right(numberText(t.heardCount[s][0]), 2) + " ";
   put(st, 4, 1, labels);
   int row = firstRecordRow;
   for (int i = st.ui.latestPage; i <= st.ui.pageEnd; ++i, ++row) {
     if (i == 0) continue;
     std::string line = padTo(left(t.latestList[i], 10), 10);
-    for (int s = t.heardSlot; s >= oldestShownSlot(st); --s)
+    for (int s = newestSlot(st); s >= oldestShownSlot(st); --s)
       line += heardCell(i < heardEntries ? t.heardCount[s][i] : 0);
     put(st, row, 1, line);
   }

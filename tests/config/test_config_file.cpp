@@ -132,7 +132,7 @@ TEST(ConfigFile, UnsafeExtensionWritesNothing) {
 
 TEST(FirstTimeQuestions, PortConflictAndRefusedTimeZone) {
   // Call, TNC port 2, baud, band, KAM, clock, zone 12 (refused), auxiliary port 4: a conflict.
-  KeyedStation k("w1abc{Enter}2{Enter}{Enter}{Enter}k{Enter}{Enter}12{Enter}4{Enter}");
+  KeyedStation k("w1abc{Enter}2{Enter}{Enter}{Enter}k{Enter}{Enter}12{Enter}4{Enter}{Enter}");
   double start = k.st.platform.timer();
   firstTimeQuestions(k.st, "7.b");
   EXPECT_EQ(k.st.identity.ownCallsign, "W1ABC    ");
@@ -151,6 +151,14 @@ TEST(FirstTimeQuestions, PortConflictAndRefusedTimeZone) {
   EXPECT_EQ(rtrim(mid(k.st.lists.latestList[0], 26)), "TARN 7.b on line.");
   EXPECT_EQ(k.st.transmit.queryRepeats, 2);
   EXPECT_TRUE(k.st.settings.ownPositionUnset);
+
+  saveConfig(k.st);  // the last {Enter} keeps the extension TRN
+  KeyedStation b("");
+  b.writeFile("CFIG68c.TRN", readHostFile(k.dir / "CFIG68c.TRN"));
+  ASSERT_TRUE(loadConfig(b.st));
+  EXPECT_EQ(configLines(b.st), configLines(k.st));
+  EXPECT_EQ(b.st.ports.auxPortName, "COM4:");
+  EXPECT_FLOAT_EQ(b.st.identity.timeZone, -5);
 }
 
 TEST(FirstTimeQuestions, GpsStationSavesAndLoadsBack) {

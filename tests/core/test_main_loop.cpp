@@ -216,3 +216,49 @@ TEST(MainLoop, IdlePassSleepsBriefly) {
   EXPECT_GT(slept, 0);
   EXPECT_LE(slept, 0.011);
 }
+
+TEST(MainLoop, PendingGpsReportCommittedAfterItsDelay) {
+  TestStation t;
+  t.st.loop.lastHousekeeping = t.platform.timer();
+  t.st.loop.pendingStation = 0;
+  t.st.loop.pendingReport = t.st.lists.positionList[0];
+  t.st.loop.pendingTime = t.platform.timer() - 2.0;
+  mainLoopPass(t.st);
+  EXPECT_NE(t.st.loop.pendingTime, 0);
+  t.st.loop.pendingTime = t.platform.timer() - 2.4;
+  mainLoopPass(t.st);
+  EXPECT_EQ(t.st.loop.pendingTime, 0);
+  EXPECT_EQ(t.st.loop.pendingStation, -1);
+  EXPECT_EQ(t.st.lists.currentStation, 0);
+}
+
+TEST(MainLoop, SharedPortGpsTogglesDtrAndBack) {
+  TestStation t;
+  FakeSerial* tnc = attachTnc(t);
+  t.st.ports.hspMode = true;
+  t.st.loop.lastHousekeeping = t.platform.timer();
+  t.st.loop.lastAuxPollTime = t.platform.timer() - 31;
+  mainLoopPass(t.st);
+  EXPECT_EQ(tnc->control, 2);  // DTR low: the line carries the GPS
+  EXPECT_EQ(t.row(1).substr(59, 20), " Toggling for NMEA..");
+  t.platform.sleep(2.3);
+  mainLoopPass(t.st);
+  EXPECT_EQ(tnc->control, 3);  // back to the TNC
+  EXPECT_EQ(t.row(1).substr(59, 20), " HSP PORT TIME OUT..");
+  EXPECT_NEAR(t.st.loop.lastAuxPollTime, t.platform.timer(), 0.05);
+}
+
+TEST(MainLoop, GpsBacklogDrainedToTheNewestSentences) {
+  TestStation t;
+  auto port = std::make_unique<FakeSerial>();
+  FakeSerial* gps = port.get();
+  t.st.ports.aux = std::move(port);
+  t.st.ports.gpsOnAux = true;
+  t.st.loop.lastHousekeeping = t.platform.timer();
+  t.st.loop.lastAuxPollTime = t.platform.timer() - 31;
+  for (int i = 0; i < 20; ++i) gps->feed("$GPRMC,143200,A,3854.00,N,07700.00,W,000.0,000.0,201226,,*00\r\n");
+  ASSERT_GT(gps->waiting(), 1000);
+  mainLoopPass(t.st);
+  EXPECT_LT(gps->waiting() + static_cast<int>(t.st.ports.auxPartial.size()), 40);
+  EXPECT_NEAR(t.st.loop.lastHousekeeping, t.platform.timer(), 0.05);  // housekeeping follows the read
+}

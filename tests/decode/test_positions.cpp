@@ -2,8 +2,8 @@
 // as a packet, and the symbol of a station that sends none.
 #include <gtest/gtest.h>
 
-#include "decode/decode_station.h"
 #include "core/startup.h"
+#include "decode/decode_station.h"
 #include "decode/positions.h"
 
 namespace {

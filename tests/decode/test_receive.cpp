@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct TagCase {
   std::string line;
   std::string tag;
@@ -205,8 +207,8 @@ void expectTablesSound(const Station& st, const std::string& line) {
 TEST(Receive, LinesNoTncShouldPrint) {
   DecodeStation s;
   std::vector<std::string> lines = {
-      std::string("NOCALL>TARN:\0\0\0\0@121530/3859.12N/07701.23W>", 46),
-      std::string("NOC\0LL>TARN:hello", 17),
+      "NOCALL>TARN:\0\0\0\0@121530/3859.12N/07701.23W>"s,
+      "NOC\0LL>TARN:hello"s,
       "NOCALL>TARN:\x80\x81\xff\xfe high bytes \xc3\xa9",
       std::string(10000, 'A'),
       "NOCALL>TARN:" + std::string(10000, '!'),
@@ -219,10 +221,14 @@ TEST(Receive, LinesNoTncShouldPrint) {
       "TARN DE X",
   };
   std::string header(60, '>');
+  std::string frame = "NOCALLXTARNXRELAYXWIDE:@121530/3859.12N/07701.23W>";
   for (size_t i = 0; i < header.size(); ++i) {
     std::string h = header;
     h[i] = ':';
     lines.push_back(h);
+    std::string f = frame;
+    if (i < f.size()) f[i] = '>';
+    lines.push_back(f);
   }
   const std::string full[] = {
       "NOCALL>TARN:@121530/3859.12N/07701.23W>090/045/Mobile",

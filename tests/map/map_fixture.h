@@ -3,6 +3,7 @@
 // station directory holding MAPS/. Only the platform and the map geometry are set up, so a test
 // sees exactly what the map procedures draw.
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

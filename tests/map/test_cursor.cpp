@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "map/cursor.h"
 #include "map/projection.h"
 #include "map_fixture.h"
@@ -106,4 +108,12 @@ TEST(Cursor, TypedPositionAnswers) {
   EXPECT_EQ(applyPositionAnswers(start, "3512.50s", "11830.25e"), "3512.50S/11830.25E");
   EXPECT_TRUE(positionFormatAccepted("3900.00N/07600.00W"));
   EXPECT_FALSE(positionFormatAccepted(applyPositionAnswers(start, "", "2")));  // longitude 200 or more
+}
+
+TEST(Cursor, EnterPositionAsksAgainUntilTheFormIsRight) {
+  // The first longitude lacks its leading zero; the second round keeps the latitude typed.
+  MapFixture f(false, "39{Enter}76{Enter}{Enter}076{Enter}");
+  std::string result = enterPosition(f.st, "3859.11N/07701.23W");
+  EXPECT_EQ(result, "3859.11N/07600.00W");
+  EXPECT_NE(f.platform.visibleText().find("BAD FORMAT! Pse include leading zeros..."), std::string::npos);
 }

@@ -157,6 +157,8 @@ TEST(MapChoice, MissingMapFileDrawsSlotZero) {
   EXPECT_EQ(f.st.map.selectedEntry, 3);
   EXPECT_EQ(f.st.map.currentSlot, 0);
   EXPECT_EQ(f.row(1).substr(53, 19), "  Drawing  WIDE.MAP");
+  EXPECT_EQ(f.st.errors.currentFileName, "TINY.MAP");
+  EXPECT_EQ(f.st.errors.errorCode, 53);  // reported by the recovery routine as TINY.MAP-NotFound
 }
 
 TEST(MapChoice, NoMapsFolderEndsTheProgram) {

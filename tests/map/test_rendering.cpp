@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "map/features.h"
 #include "map/labels.h"
 #include "map/map_commands.h"
@@ -81,6 +83,10 @@ TEST(Rendering, SymbolLabelWritesTheRestLeftOfThePoint) {
   // "$/A Home" at the view centre (320, 175): symbol "/" in colour 10, " Home" in the cells left of x 320.
   EXPECT_EQ(f.row(12).substr(34, 5), " Home");
   EXPECT_EQ(f.row(12).find('$'), std::string::npos);
+  int symbolPixels = 0;
+  for (int y = 167; y <= 183; ++y)
+    for (int x = 312; x <= 328; ++x) symbolPixels += f.at(x, y) == 10 ? 1 : 0;
+  EXPECT_GT(symbolPixels, 0);
   EXPECT_EQ(f.platform.visibleText().find("Hidden"), std::string::npos);  // its largest scale is 10
   EXPECT_EQ(labelColour('A'), 10);
   EXPECT_EQ(labelColour('7'), 7);
@@ -185,4 +191,20 @@ TEST(Rendering, FirstRunHintAndAltitudeScale) {
   EXPECT_EQ(f.row(9).substr(73, 7), " 48,000");
   EXPECT_EQ(f.row(5).substr(73, 7), " 64,000");
   EXPECT_EQ(f.at(600, 200), 8);
+}
+
+TEST(Rendering, MapLivesOnTheSecondPage) {
+  MapFixture f;
+  loadRoads(f);
+  f.st.screen.hasSecondPage = true;
+  f.st.screen.mapPageStale = true;
+  f.platform.setPages(0, 0);
+  f.platform.printAt(5, 1, "POSITS text", 15);
+  PltLines(f.st, 0);
+  EXPECT_EQ(f.platform.visiblePage(), 1);
+  EXPECT_EQ(f.platform.drawPage(), 1);
+  EXPECT_EQ(f.st.screen.displayPage, 1);
+  EXPECT_FALSE(f.st.screen.mapPageStale);
+  f.platform.setPages(0, 0);
+  EXPECT_EQ(f.row(5).substr(0, 11), "POSITS text");  // the text page was not cleared
 }

@@ -78,11 +78,11 @@ TEST(MapmakerLabels, TownsOfUnknownSizeWaitForCloserViewsAndDuplicatesAreDropped
   MapFrame f = makeFrame(38.9, 77.0, 40);
   std::vector<Place> places = {
       {"Potomac", 39.02, 77.21, 45000, 0}, {"Potomac", 39.0, 77.2, 0, 0}, {"Brookmont", 38.95, 77.12, 0, 0}};
-  auto labels = chooseLabels(f, places, {32, 1, 199, 0});
+  auto labels = chooseLabels(f, places, {64, 1, 199, 0});
   ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[0].maxScale, 32);
+  EXPECT_EQ(labels[0].maxScale, 64);
   EXPECT_EQ(labels[1].text, "Brookmont");
-  EXPECT_LE(labels[1].maxScale, 32 / unknownSizeDivisor);
+  EXPECT_EQ(labels[1].maxScale, unknownSizeTopScale);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(MapmakerWriter, PlainMapHasItsHeaderMarkersColourLinesAndLabelSection) {
   ASSERT_EQ(l.size(), 8u + 2 + 3 + 2 + 2 + 2 + 1);
   EXPECT_EQ(l[0].substr(0, 4), "38.9");
   EXPECT_EQ(l[1].substr(0, 2), "77");
-  EXPECT_EQ(l[4].substr(0, 2), "8 ");   // 7 vector records and the label marker
+  EXPECT_EQ(l[4].substr(0, 2), "8 ");  // 7 vector records and the label marker
   EXPECT_EQ(l[7], "Plain");
   EXPECT_EQ(l[8], "0,0");
   EXPECT_EQ(l[9], "3");

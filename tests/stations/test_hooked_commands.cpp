@@ -104,3 +104,21 @@ TEST(HookedCommands, NextWeatherStationWrapsToTheStart) {
   nextWeatherStation(t.st);
   EXPECT_EQ(t.st.ui.weatherSearch, 3);
 }
+
+TEST(HookedCommands, LatestListDeleteAndAllBeacons) {
+  KeyedStation k("L{Down}{Down}{Enter}DL{Down}{Down}{Enter}A");
+  fillPositions(k.st, 3);
+  fillLatest(k.st, 3);
+  StationTables& l = k.st.lists;
+  l.allList[1] = padTo("ST02      201400 the beacon of ST02", 120);
+  l.allList[2] = padTo("ST03      201401 another", 120);
+  l.allCount = 2;
+  typeKeys(k.st, 4);  // D is the answer of the hooked menu
+  EXPECT_EQ(l.latestCount, 2);
+  EXPECT_EQ(left(k.row(7), 4), "ST02");  // ST01 is gone, the list redrawn
+  typeKeys(k.st, 4);
+  EXPECT_EQ(k.st.screen.screenCode, "ALL");
+  EXPECT_EQ(mid(k.row(2), 18, 26), "ONLY FROM THE STATION ST02");
+  EXPECT_EQ(rtrim(k.row(6)), "ST02      201400 the beacon of ST02");
+  EXPECT_EQ(rtrim(k.row(7)), "");
+}

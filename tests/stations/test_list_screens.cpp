@@ -109,3 +109,54 @@ TEST(ListScreens, RefreshLineRewritesTheRowOrShowsANotice) {
   refreshLine(t.st, 1, " Bcn");
   EXPECT_EQ(rtrim(t.row(t.st.screen.textRows - 1)), " Bcn:ST01      201430 >Beacon text of ST01");
 }
+
+TEST(ListScreens, EveryListShowsItsPageIndicatorOnlyAboveSixteenRecords) {
+  struct Screen {
+    void (*show)(Station&);
+    const char* code;
+    int titleColumn;
+    const char* title;
+  } screens[] = {{showPositions, "POSITS", 54, " Hook with cursr & Enter "},
+                 {showLatest, "LSL", 54, " Hook with cursr & Enter "},
+                 {showHeardLog, "LSH", 5, " HEARD LOG (per hour for last 24 hrs) "},
+                 {showHeaders, "LSD", 5, " DIGIPEATERS USED (raw packet headers) "},
+                 {showAll, "ALL", 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT "}};
+  for (int count : {16, 17}) {
+    for (const Screen& s : screens) {
+      TestStation t;
+      fillPositions(t.st, count);
+      fillLatest(t.st, count);
+      for (int i = 1; i <= count; ++i) t.st.lists.allList[i] = t.st.lists.latestList[i];
+      t.st.lists.allCount = count;
+      s.show(t.st);
+      EXPECT_EQ(t.st.screen.screenCode, s.code);
+      EXPECT_EQ(mid(t.row(2), s.titleColumn, static_cast<int>(std::string(s.title).size())), s.title) << s.code;
+      std::string indicator = count == 17 ? "Pg 1 of 2 " : std::string(10, '-');
+      EXPECT_EQ(mid(t.row(5), 71, 10), indicator) << s.code;
+      EXPECT_NE(instr(t.row(22), "ST16"), 0) << s.code;  // row 6 holds record 0
+    }
+  }
+}
+
+TEST(ListScreens, ViewShowsTheRingOldestFirstAndMailWraps) {
+  TestStation t;
+  for (int i = 0; i < 13; ++i) t.st.loop.rawLineHistory[i] = "line " + std::to_string(i);
+  t.st.loop.rawLineIndex = 5;  // slot 5 is the oldest
+  showView(t.st, true);
+  int r = t.st.screen.textRows;
+  EXPECT_EQ(t.st.screen.screenCode, "VIEW");
+  EXPECT_EQ(rtrim(t.row(r)), " VIEW MODE!  Colors show results of TARN parsing.  CANCEL WITH ANY OTHER SCREEN.");
+  EXPECT_EQ(rtrim(t.row(r - 14)), " *** LAST 12 packets in VIEW BUFFER:");
+  EXPECT_EQ(rtrim(t.row(r - 13)), " line 5");
+  EXPECT_EQ(rtrim(t.row(r - 1)), " line 4");
+
+  StationTables& l = t.st.lists;
+  for (int i = 1; i <= 23; ++i) l.messageLines[i] = padTo("K1ABC>W3DEM:mail " + std::to_string(i), 80);
+  l.mailNext = 20;
+  showMail(t.st);
+  EXPECT_EQ(t.st.screen.screenCode, "MAIL");
+  EXPECT_EQ(rtrim(t.row(1)), "K1ABC>W3DEM:mail 21");
+  EXPECT_EQ(rtrim(t.row(4)), "K1ABC>W3DEM:mail 1");
+  EXPECT_EQ(rtrim(t.row(23)), "K1ABC>W3DEM:mail 20");
+  EXPECT_EQ(rtrim(t.row(r - 1)), "          READING THE MAIL ...    (TARN processing continues)");
+}

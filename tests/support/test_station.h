@@ -9,8 +9,9 @@
 // Each TestStation owns a new temporary station directory holding empty SYSTEM/ MAPS/ BAKS/ HSTS/
 // LOGS/ folders (removed again when it goes out of scope), a headless Platform on the virtual clock
 // with every COM port bound to "none", and a Station on it with the display probed, the map geometry
-// and cursor sprite set and the start-up defaults applied (the command tail is given to initDefaults). No configuration file is read and no
-// port is opened: a test puts the files it needs into `dir` (see `writeFile`) and binds ports itself.
+// and cursor sprite set and the start-up defaults applied (the command tail is given to initDefaults). No configuration
+// file is read and no port is opened: a test puts the files it needs into `dir` (see `writeFile`) and binds ports
+// itself.
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +46,8 @@ struct TestStation {
   // What a person reads on text row `r` of the drawing page (80 characters).
   std::string row(int r) const { return platform.textRow(r); }
 
-  // Writes a file below the station directory ("SYSTEM/initTAPR.tnc"), lines ended by CR LF.
+  // Writes `text` as it stands (give CR LF endings where the file needs them) to a file below the
+  // station directory, such as "SYSTEM/initTAPR.tnc".
   void writeFile(const std::string& relative, const std::string& text) const {
     auto path = dir / relative;
     std::filesystem::create_directories(path.parent_path());

@@ -152,11 +152,23 @@ TEST(PortSpecs, TcpToALoopbackListener) {
   EXPECT_EQ(readPort(*port, 4), "cmd:");
   EXPECT_EQ(port->modemControl(), 3);
 
-  // The TNC goes away: the port reads as empty and swallows writes, it does not fail.
+  // The TNC goes away: the port reads as empty and swallows writes, it does not fail; and when the
+  // TNC is back the port connects again by itself.
   close(peer);
   usleep(50000);
   EXPECT_EQ(port->waiting(), 0);
-  port->write("still here\r");
+  port->write("lost\r");
+  pollfd back{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&back, 1, 1000), 1) << "no new connection";
+  peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  for (int i = 0; i < 20; ++i) {  // each use of the port lets it take up the new connection
+    port->waiting();
+    usleep(10000);
+  }
+  port->write("back\r");
+  EXPECT_EQ(readFd(peer, 5), "back\r");
+  close(peer);
   close(listener);
 }
 

@@ -82,3 +82,14 @@ TEST(Dispatch, SetupSaveWritesTheConfiguration) {
   EXPECT_TRUE(k.st.config.lastSaveOk);
   EXPECT_TRUE(std::filesystem::exists(k.dir / "CFIG68c.TRN"));
 }
+
+TEST(Dispatch, InputsMyPositionSetsTheOwnAndSurveyedPosition) {
+  KeyedStation k("IM3854.12N{Enter}07702.34W{Enter}");
+  k.st.lists.positionList[0] = positionRecord("W3DEM", "!******/0000.00N/00000.00W-Home");
+  k.st.settings.ownPositionUnset = true;
+  typeKeys(k.st, 1);
+  EXPECT_EQ(mid(k.st.lists.positionList[0], 26, 18), "3854.12N/07702.34W");
+  EXPECT_NEAR(k.st.nav.surveyedLatitude, 38.902, 1e-3);
+  EXPECT_NEAR(k.st.nav.surveyedLongitude, 77.039, 1e-3);
+  EXPECT_FALSE(k.st.settings.ownPositionUnset);
+}

@@ -66,6 +66,7 @@ TEST(WeatherAlarm, Limits) {
       {"090/010/T072/D050/R05", true},         // "R" further along, still within columns 58-63
       {"090/010/T072/D050/B1234/R09", false},  // "R" beyond column 63
       {"090/010/T072/r9999", false},           // the raw rain counter is not rain
+      {"090/010/T072R99", false},              // "R" in column 57 is not a rain field
       {"090/010X072/R00", false},              // no "T" at column 53
       {"090X050/T072/R00", false},             // no "/" at column 48: wind not read
   };

@@ -270,9 +270,11 @@ bool buildMap(Mapmaker& mm, const MapJob& job, std::ostream& log) {
     log << "  " << error << "\n";
     return false;
   }
-  log << std::left << std::setw(14) << job.file << " range " << std::setw(6) << job.range << " records " << std::setw(5)
-      << map.records.size() << " labels " << std::setw(4) << map.labels.size() << " detail " << std::setprecision(3)
-      << fit.tolerance << " nm, counties " << fit.secondaryTolerance << " nm  " << text.size() / 1024 << " KB\n";
+  log << std::left << std::setw(18) << job.file << " range " << std::setw(6) << numberText(job.range, 1) << " records "
+      << std::setw(5) << map.records.size() << " labels " << std::setw(4) << map.labels.size() << " detail "
+      << numberText(fit.tolerance, 3) << " nm, county lines "
+      << (fit.secondaryTolerance > 0 ? numberText(fit.secondaryTolerance, 3) + " nm" : std::string("none")) << ", "
+      << text.size() / 1024 << " KB\n";
   for (const auto& listName : job.lists) {
     auto it = mm.lists.find(listName);
     if (it == mm.lists.end()) {

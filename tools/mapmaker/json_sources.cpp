@@ -27,11 +27,31 @@ bool loadJson(const std::string& path, json& doc, std::string& error) {
   return true;
 }
 
+bool parseText(const std::string& text, json& doc, std::string& error) {
+  doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "not JSON";
+    return false;
+  }
+  return true;
+}
+
+// A pair of numbers from an array such as [x, y].
+bool numberPair(const json& pair, double& a, double& b) {
+  if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number()) return false;
+  a = pair[0].get<double>();
+  b = pair[1].get<double>();
+  return std::isfinite(a) && std::isfinite(b);
+}
+
+bool validPoint(double lat, double lon) { return std::fabs(lat) <= 90 && std::fabs(lon) <= 720; }
+
 bool readPosition(const json& pos, GeoPoint& out) {
-  if (!pos.is_array() || pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) return false;
-  out.lat = pos[1].get<double>();
-  out.lon = wrapDegrees(-pos[0].get<double>());
-  return std::fabs(out.lat) <= 90;
+  double lon, lat;
+  if (!numberPair(pos, lon, lat) || !validPoint(lat, lon)) return false;
+  out.lat = lat;
+  out.lon = wrapDegrees(-lon);
+  return true;
 }
 
 // Keeps a line when any of its points can reach the box (the box test is cheap; the clip that
@@ -58,11 +78,14 @@ void addPositions(const json& coords, int code, const MapFrame& f, std::vector<G
   if (line.points.size() >= 2 && reachesBox(f, line)) out.push_back(std::move(line));
 }
 
-void addGeometry(const json& g, int code, const MapFrame& f, std::vector<GeoLine>& out) {
-  if (!g.is_object() || !g.contains("type")) return;
+// Collections nest only a few levels in any real file; a deeper one is not followed.
+constexpr int maxNesting = 8;
+
+void addGeometry(const json& g, int code, const MapFrame& f, std::vector<GeoLine>& out, int depth = 0) {
+  if (depth > maxNesting || !g.is_object() || !g.contains("type")) return;
   const std::string type = g["type"].is_string() ? g["type"].get<std::string>() : "";
   if (type == "GeometryCollection" && g.contains("geometries") && g["geometries"].is_array()) {
-    for (const auto& member : g["geometries"]) addGeometry(member, code, f, out);
+    for (const auto& member : g["geometries"]) addGeometry(member, code, f, out, depth + 1);
     return;
   }
   if (!g.contains("coordinates")) return;
@@ -82,8 +105,8 @@ int featureCode(const json& feature, int code) {
   for (const char* key : {"code", "colour", "color"}) {
     auto it = feature["properties"].find(key);
     if (it == feature["properties"].end()) continue;
-    int c = it->is_number() ? it->get<int>() : it->is_string() ? std::atoi(it->get<std::string>().c_str()) : 0;
-    if (c >= 1 && c <= 15) return c;
+    double c = it->is_number() ? it->get<double>() : it->is_string() ? std::atof(it->get<std::string>().c_str()) : 0;
+    if (c >= 1 && c <= 15) return static_cast<int>(c);
   }
   return code;
 }
@@ -95,13 +118,9 @@ std::vector<std::vector<GeoPoint>> decodeArcs(const json& topo) {
   bool quantised = false;
   if (topo.contains("transform") && topo["transform"].is_object()) {
     const json& t = topo["transform"];
-    if (t.contains("scale") && t["scale"].is_array() && t["scale"].size() == 2 && t.contains("translate")) {
-      sx = t["scale"][0].get<double>();
-      sy = t["scale"][1].get<double>();
-      tx = t["translate"][0].get<double>();
-      ty = t["translate"][1].get<double>();
-      quantised = true;
-    }
+    if (t.contains("scale") && t.contains("translate"))
+      quantised = numberPair(t["scale"], sx, sy) && numberPair(t["translate"], tx, ty);
+    if (!quantised) sx = sy = 1, tx = ty = 0;
   }
   if (!topo.contains("arcs") || !topo["arcs"].is_array()) return arcs;
   for (const auto& arc : topo["arcs"]) {
@@ -109,18 +128,18 @@ std::vector<std::vector<GeoPoint>> decodeArcs(const json& topo) {
     double x = 0, y = 0;
     if (arc.is_array()) {
       for (const auto& pos : arc) {
-        if (!pos.is_array() || pos.size() < 2 || !pos[0].is_number() || !pos[1].is_number()) continue;
-        double lon, lat;
+        double a, b, lon, lat;
+        if (!numberPair(pos, a, b)) continue;
         if (quantised) {
-          x += pos[0].get<double>();
-          y += pos[1].get<double>();
+          x += a;
+          y += b;
           lon = x * sx + tx;
           lat = y * sy + ty;
         } else {
-          lon = pos[0].get<double>();
-          lat = pos[1].get<double>();
+          lon = a;
+          lat = b;
         }
-        pts.push_back({lat, wrapDegrees(-lon)});
+        if (std::isfinite(lon) && std::isfinite(lat) && validPoint(lat, lon)) pts.push_back({lat, wrapDegrees(-lon)});
       }
     }
     arcs.push_back(std::move(pts));
@@ -130,20 +149,21 @@ std::vector<std::vector<GeoPoint>> decodeArcs(const json& topo) {
 
 // Calls `use(arcIndex)` for every arc reference of a geometry (a negative reference ~i is arc i
 // walked backwards).
-void forEachArc(const json& arcsField, const std::function<void(int)>& use) {
+void forEachArc(const json& arcsField, const std::function<void(int)>& use, int depth = 0) {
+  if (depth > maxNesting) return;
   if (arcsField.is_number_integer()) {
     int i = arcsField.get<int>();
     use(i < 0 ? ~i : i);
     return;
   }
   if (!arcsField.is_array()) return;
-  for (const auto& member : arcsField) forEachArc(member, use);
+  for (const auto& member : arcsField) forEachArc(member, use, depth + 1);
 }
 
 std::string geometryId(const json& g, size_t index) {
   if (g.contains("id")) {
     if (g["id"].is_string()) return g["id"].get<std::string>();
-    if (g["id"].is_number()) return std::to_string(g["id"].get<long long>());
+    if (g["id"].is_number_integer()) return std::to_string(g["id"].get<long long>());
   }
   return "#" + std::to_string(index);
 }
@@ -166,12 +186,12 @@ std::vector<const json*> topoGeometries(const json& object) {
   return out;
 }
 
-}  // namespace
-
-SourceResult readGeoJson(const std::string& path, int code, const MapFrame& frame) {
+SourceResult geoJsonLines(const json& doc, int code, const MapFrame& frame) {
   SourceResult result;
-  json doc;
-  if (!loadJson(path, doc, result.error)) return result;
+  if (!doc.is_object()) {
+    result.error = "not a GeoJSON object";
+    return result;
+  }
   if (doc.contains("features") && doc["features"].is_array()) {
     for (const auto& feature : doc["features"])
       if (feature.is_object() && feature.contains("geometry"))
@@ -184,10 +204,12 @@ SourceResult readGeoJson(const std::string& path, int code, const MapFrame& fram
   return result;
 }
 
-SourceResult readTopoJson(const TopoLayer& layer, const MapFrame& frame) {
+SourceResult topoJsonLines(const json& topo, const TopoLayer& layer, const MapFrame& frame) {
   SourceResult result;
-  json topo;
-  if (!loadJson(layer.path, topo, result.error)) return result;
+  if (!topo.is_object()) {
+    result.error = "not a TopoJSON object";
+    return result;
+  }
   const json* object = topoObject(topo, layer.object, result.error);
   if (!object) return result;
   auto arcs = decodeArcs(topo);
@@ -216,10 +238,12 @@ SourceResult readTopoJson(const TopoLayer& layer, const MapFrame& frame) {
   return result;
 }
 
-std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::string& objectName, std::string& error) {
+std::vector<FittedArea> fittedAreas(const json& topo, const std::string& objectName, std::string& error) {
   std::vector<FittedArea> out;
-  json topo;
-  if (!loadJson(path, topo, error)) return out;
+  if (!topo.is_object()) {
+    error = "not a TopoJSON object";
+    return out;
+  }
   const json* object = topoObject(topo, objectName, error);
   if (!object) return out;
   auto arcs = decodeArcs(topo);
@@ -234,7 +258,8 @@ std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::str
     if (pts.empty()) continue;
     FittedArea area;
     area.id = geometryId(geom, g);
-    if (geom.contains("properties") && geom["properties"].contains("name") && geom["properties"]["name"].is_string())
+    if (geom.contains("properties") && geom["properties"].is_object() && geom["properties"].contains("name") &&
+        geom["properties"]["name"].is_string())
       area.name = geom["properties"]["name"].get<std::string>();
     // Longitudes are measured from the first point so an area across the date line stays whole.
     double ref = pts[0].lon, south = 90, north = -90, minD = 360, maxD = -360;
@@ -253,4 +278,46 @@ std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::str
     out.push_back(area);
   }
   return out;
+}
+
+}  // namespace
+
+SourceResult readGeoJson(const std::string& path, int code, const MapFrame& frame) {
+  json doc;
+  SourceResult result;
+  if (!loadJson(path, doc, result.error)) return result;
+  return geoJsonLines(doc, code, frame);
+}
+
+SourceResult readGeoJsonText(const std::string& text, int code, const MapFrame& frame) {
+  json doc;
+  SourceResult result;
+  if (!parseText(text, doc, result.error)) return result;
+  return geoJsonLines(doc, code, frame);
+}
+
+SourceResult readTopoJson(const TopoLayer& layer, const MapFrame& frame) {
+  json doc;
+  SourceResult result;
+  if (!loadJson(layer.path, doc, result.error)) return result;
+  return topoJsonLines(doc, layer, frame);
+}
+
+SourceResult readTopoJsonText(const std::string& text, const TopoLayer& layer, const MapFrame& frame) {
+  json doc;
+  SourceResult result;
+  if (!parseText(text, doc, result.error)) return result;
+  return topoJsonLines(doc, layer, frame);
+}
+
+std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::string& object, std::string& error) {
+  json doc;
+  if (!loadJson(path, doc, error)) return {};
+  return fittedAreas(doc, object, error);
+}
+
+std::vector<FittedArea> fitTopoJsonAreasText(const std::string& text, const std::string& object, std::string& error) {
+  json doc;
+  if (!parseText(text, doc, error)) return {};
+  return fittedAreas(doc, object, error);
 }

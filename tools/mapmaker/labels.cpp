@@ -147,8 +147,7 @@ std::vector<MapLabel> chooseLabels(const MapFrame& frame, const std::vector<Plac
     MapLabel label{labelText(p->name), p->lat, p->lon, 0};
     if (label.text.empty() || nameAlreadyNear(frame, chosen, label)) continue;
     for (double s : scales) {
-      // A place of unknown size is most likely a small town: it waits for the closer views.
-      if (p->population <= 0 && p->capital == 0 && s > choice.topScale / unknownSizeDivisor) continue;
+      if (p->population <= 0 && p->capital == 0 && s > unknownSizeTopScale) continue;
       // Two labels are both shown at every scale up to the smaller of their largest scales, and
       // they are closest together on screen at that scale.
       bool clear = true;

@@ -34,8 +34,9 @@ std::vector<Place> readPlacesCsv(const std::string& path, std::string& error, in
 // A place name cut to the 12 characters of a label, with the usual abbreviations first.
 std::string labelText(const std::string& name);
 
-// Places of unknown population are shown only on views this many times closer than topScale.
-constexpr double unknownSizeDivisor = 8;
+// Places of unknown population are most likely small towns: they are named only on views of
+// about a county (this scale) or closer.
+constexpr double unknownSizeTopScale = 16;
 
 struct LabelChoice {
   double topScale = 0;     // the widest view at which labels of this map are shown

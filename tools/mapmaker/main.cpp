@@ -1,4 +1,5 @@
 // mapmaker: builds the station's map files and map lists from geographic sources.
+#include <exception>
 #include <iostream>
 
 #include "mapmaker/commands.h"
@@ -39,7 +40,13 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-  bool ok = plan.empty() ? runCommand(mm, command, std::cerr) : runPlan(mm, plan, std::cerr);
-  ok = writeLists(mm, std::cerr) && ok;
-  return ok ? 0 : 1;
+  try {
+    bool ok = plan.empty() ? runCommand(mm, command, std::cerr) : runPlan(mm, plan, std::cerr);
+    ok = writeLists(mm, std::cerr) && ok;
+    return ok ? 0 : 1;
+  } catch (const std::exception& e) {
+    // A source file that a library cannot take (a JSON value of an unexpected kind, memory).
+    std::cerr << "mapmaker: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -91,6 +91,12 @@ MapFile compressedLayout(const MapFrame& f, const std::vector<FrameLine>& lines)
   map.unitsPerDegree = std::floor(upd / magnitude) * magnitude;
   map.range = f.range;
   map.records = toRecords(f, lines, map.originLat, map.originLon, map.unitsPerDegree);
+  // Rounding at the box's edges must not step outside what three characters can hold.
+  for (auto& r : map.records) {
+    if (r.x == 0) continue;
+    r.x = std::clamp(r.x, 1, compressedMaxX);
+    r.y = std::clamp(r.y, 0, compressedMaxY);
+  }
   return map;
 }
 

@@ -34,9 +34,11 @@ struct TopoLayer {
 };
 
 SourceResult readTopoJson(const TopoLayer& layer, const MapFrame& frame);
+SourceResult readTopoJsonText(const std::string& text, const TopoLayer& layer, const MapFrame& frame);
 // Every line and polygon ring of a GeoJSON file (longitudes east positive, as GIS programs write
 // them); a feature property "code" (or "colour"/"color") of 1..15 overrides the layer's code.
 SourceResult readGeoJson(const std::string& path, int code, const MapFrame& frame);
+SourceResult readGeoJsonText(const std::string& text, int code, const MapFrame& frame);
 
 // One area of a TopoJSON object with the square that holds it (for one map per state).
 struct FittedArea {
@@ -47,3 +49,4 @@ struct FittedArea {
   double range = 0;
 };
 std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::string& object, std::string& error);
+std::vector<FittedArea> fitTopoJsonAreasText(const std::string& text, const std::string& object, std::string& error);

@@ -1,0 +1,401 @@
+// Station plotting: DrwUnit and the procedures around it.
+
+#include "map/plotting.h"
+
+#include <cmath>
+
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+#include "map/symbols.h"
+#include "stations/position_text.h"
+#include "weather/weather_alarm.h"
+
+namespace {
+
+constexpr float screenLimit = 8000;
+
+int pixel(float v) {
+  if (!(v == v)) return 0;
+  if (v > 30000) return 30000;
+  if (v < -30000) return -30000;
+  return static_cast<int>(std::lround(v));
+}
+
+bool withinLimit(float v) { return v == v && std::fabs(v) <= screenLimit; }
+
+// The projection without the perspective transform.
+ScreenPoint flatPoint(Station& st, float lat, float lon) {
+  bool perspective = st.map.view.perspective;
+  st.map.view.perspective = false;
+  ScreenPoint p = project(st, lat, lon);
+  st.map.view.perspective = perspective;
+  return p;
+}
+
+int circlePlotMode(const Station& st) {
+  if (st.df.circlePlot != 0) return st.df.circlePlot;
+  return st.ui.phgCircles ? -1 : 0;
+}
+
+// Colour by mode and kind, then the overrides.
+int stationColour(Station& st, std::string_view rec, std::string_view symbol, int mode) {
+  int colour = 12;
+  if (mode == 2) {
+    colour = 1;
+  } else if (mid(rec, 53, 3) == "raw") {
+    colour = 7;
+  } else {
+    switch (mid(rec, 18, 1).empty() ? ' ' : rec[17]) {
+      case '@':
+      case '!':
+      case 'z':
+        colour = 15;
+        break;
+      case '*':
+        colour = 13;
+        break;
+      case '[':
+      case '/':
+        colour = 7;
+        break;
+      case '_':
+      case '-':
+        colour = 8;
+        break;
+      case '+':
+        colour = 14;
+        break;
+      default:
+        colour = 12;
+    }
+  }
+  if (mode == 1 && st.settings.dxMode) colour = 12;
+  if (symbol == "_" || symbol == "W") {
+    colour = 9;
+    checkWeatherAlarm(st, rec, colour);
+  }
+  if (upper(mid(rec, 45, 4)) == "WIDE" || upper(mid(rec, 53, 4)) == "WIDE") colour = 10;
+  if (st.settings.fadeToGray && reportAgeHours(st, mid(rec, 10, 8)) > 2) colour = 8;
+  return colour;
+}
+
+bool isVisible(const Station& st, std::string_view symbol, float mark, std::string_view filter, int colour) {
+  if (st.keyboard.currentKey == "*" || mark != 0) return true;
+  // A redraw for "#" shows the selection even when no class was ever chosen.
+  bool active = !filter.empty() || st.keyboard.currentKey == "#";
+  if (!active) return true;
+  if (!filter.empty() && matchesShowJust(symbol, filter)) return true;
+  return filter == "DoL" && colour != 8;
+}
+
+// A number in a course or speed field; a field holding "%" counts as 0.
+float motionField(std::string_view rec, int col) {
+  std::string text = mid(rec, col, 3);
+  if (text.find('%') != std::string::npos) return 0;
+  return static_cast<float>(val(text));
+}
+
+struct Placed {
+  float x = 0;
+  float y = 0;
+  bool drawn = true;  // false: the perspective view hides it
+};
+
+// The second corner and corridor of an area object; course and speed become y2 and x2.
+void areaCorner(Station& st, std::string_view rec, float lat, float lon, Motion& m, int& colour, float& width) {
+  int course = static_cast<int>(std::fmod(m.course, 100000.0f));
+  int speed = static_cast<int>(std::fmod(m.speed, 100000.0f));
+  int shape = course / 100, a = course % 100;
+  int colourNumber = speed / 100, b = speed % 100;
+  colour = shape + 10 * colourNumber;
+  float north = static_cast<float>(a * a) / 1500;
+  float west = static_cast<float>(b * b) / 1500;
+  if (shape == 6) west = -west;
+  ScreenPoint corner = project(st, lat + north, lon + west);
+  m.course = corner.y;
+  m.speed = corner.x;
+  int brace = instr(53, rec, "{");
+  width = brace > 0 ? static_cast<float>(val(mid(rec, brace + 1, 3))) / st.map.view.scale * 182 : 0;
+}
+
+// Dead reckoning: the symbol moves along its course by the time since the report.
+void deadReckon(Station& st, std::string_view rec, float lat, float lon, const Motion& m, Placed& at, int& colour) {
+  float age = reportAgeHours(st, mid(rec, 18, 8));
+  float distance = m.speed * age;
+  if (distance > 512) distance = 512;
+  Offset o = motionOffset(st, m.course, distance);
+  ScreenPoint moved = flatPoint(st, lat + o.dLat, lon - o.dLon);
+  if (!st.map.view.perspective) {
+    st.platform.circle(pixel(at.x), pixel(at.y), 3, 15);
+    st.platform.line(pixel(at.x), pixel(at.y), pixel(moved.x), pixel(moved.y), 7);
+  }
+  at.x = moved.x;
+  at.y = moved.y;
+  if (colour != 6 && colour != 8) colour = 11;
+}
+
+// The perspective view: the ground point, and the altitude stick of a record with "/A=".
+void raiseInPerspective(Station& st, std::string_view rec, Placed& at) {
+  ScreenPoint ground = perspectiveTransform(st, at.x, at.y);
+  at.x = ground.x;
+  at.y = ground.y;
+  float vs = st.screen.verticalScale;
+  int tag = instr(45, rec, "/A=");
+  bool raised = tag > 44 && tag + 8 <= static_cast<int>(rec.size());
+  if (raised) {
+    float altitude = static_cast<float>(val(mid(rec, tag + 3, 6))) - st.df.ownGroundLevel;
+    if (altitude < 0) altitude = 0;
+    float h = altitude / (10000 * st.map.view.scale) * 292 * vs * 2;
+    float top = 292 * vs - h;
+    st.platform.line(pixel(ground.x), pixel(ground.y), pixel(ground.x), pixel(top), 7);
+    st.platform.circle(pixel(ground.x), pixel(ground.y), 3, 15);
+    at.y = top;
+    return;
+  }
+  if (at.y < 238 * vs) at.drawn = false;
+}
+
+void courseVector(Station& st, std::string_view symbol, const Motion& m, const Placed& at) {
+  MapState& map = st.map;
+  map.lastVectorX = at.x;
+  map.lastVectorY = at.y;
+  if (m.course == 0 || !(m.speed >= 0) || !map.features.showHeadings) return;
+  float length = 9 * std::log(m.speed + 2);
+  float a = (90 - m.course) / 57.3f;
+  float cosLat = map.view.cosCentreLat == 0 ? 1 : map.view.cosCentreLat;
+  map.lastVectorX = at.x + std::cos(a) * length / cosLat;
+  map.lastVectorY = at.y - std::sin(a) * length * st.screen.verticalScale;
+  if (symbol == " " || symbol == "l") return;
+  st.platform.line(pixel(at.x), pixel(at.y), pixel(map.lastVectorX), pixel(map.lastVectorY), 15);
+}
+
+void bearingLine(Station& st, float lat, float lon, const Motion& m, const Placed& at) {
+  float bearing = static_cast<float>(val(m.bearingText));
+  float quality = static_cast<float>(val(m.qualityText));
+  if (!(bearing > 0) || !(quality >= 1) || !st.map.features.showHeadings) return;
+  int r = static_cast<int>(std::fmod(quality, 100.0f));
+  int style = r >= 8 ? -1 : (1 << (2 * r)) - 1;
+  float length = std::fmin(8 * st.map.view.scale, 512);
+  Offset o = motionOffset(st, bearing, length);
+  ScreenPoint end = project(st, lat + o.dLat, lon - o.dLon);
+  st.platform.line(pixel(at.x), pixel(at.y), pixel(end.x), pixel(end.y), 14, style);
+}
+
+void stationLabel(Station& st, std::string_view rec, std::string_view symbol, float mark, int colour,
+                  const Placed& at) {
+  if (!st.map.features.showCalls || colour == 6 || colour == 8) return;
+  float age = st.settings.fadeToGray ? reportAgeHours(st, mid(rec, 10, 8)) : 0;
+  if (symbol == "m") {
+    int open = instr(rec, "{");
+    int close = open > 0 ? instr(open + 1, rec, "}") : 0;
+    if (close == 0 || st.map.view.scale > 32) return;
+    drawCallLabel(st, at.x - 16, at.y, symbol, age, mark, mid(rec, open + 1, close - open - 1));
+    return;
+  }
+  drawCallLabel(st, at.x, at.y, symbol, age, mark, mid(rec, 1, 9));
+}
+
+// The range circle of the record's power-height-gain or DF-strength figures.
+float rangeCircle(Station& st, float lat, float lon, const Motion& m, float strengthIndex, int colour) {
+  int plot = circlePlotMode(st);
+  CircleFigures f = circleFigures(m.circleText, plot);
+  st.errors.traceText =
+      "HGDR=" + numberText(f.height) + numberText(f.gain) + numberText(f.directivity) + numberText(f.range);
+  Offset o;
+  if (f.directivity != 0) o = motionOffset(st, f.directivity, f.range / 3);
+  ScreenPoint centre = project(st, lat + o.dLat, lon - o.dLon);
+  float radius = f.range * st.map.view.pixelsPerDegree / 51;
+  if (!withinLimit(radius) || !withinLimit(centre.x) || !withinLimit(centre.y)) return f.range;
+  bool dfs = left(m.circleText, 3) == "DFS";
+  if (plot == 2) {
+    int index = static_cast<int>(strengthIndex);
+    if (index < 0 || index > 9) index = 0;
+    int fill = static_cast<int>(val(mid(" 8  1  9  7  3 11  5 13  4 12", 3 * index + 1, 2)));
+    st.platform.circle(pixel(centre.x), pixel(centre.y), pixel(radius), fill);
+    st.platform.paint(pixel(centre.x), pixel(centre.y), fill, fill);
+  } else if (!(dfs && plot == 3)) {
+    st.platform.circle(pixel(centre.x), pixel(centre.y), pixel(radius), colour);
+  }
+  return f.range;
+}
+
+}  // namespace
+
+float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
+              float strengthIndex, int mode) {
+  std::string symbol = mid(record, 44, 1);
+  st.errors.traceText = "In DrwUnit. Sym=" + symbol;
+  int colour = stationColour(st, record, symbol, mode);
+  Degrees d = positionToDegrees(record);
+  float lat = d.latitude, lon = d.longitude;
+  if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) {
+    st.errors.traceText = "Finished DrwUnit";
+    return eraseOrRange;
+  }
+  MapState& map = st.map;
+  if (eraseOrRange != 0) {
+    colour = 11;
+    st.platform.line(pixel(map.lastX), pixel(map.lastY), pixel(map.lastVectorX), pixel(map.lastVectorY), 0);
+  }
+  ScreenPoint flat = flatPoint(st, lat, lon);
+  map.lastX = flat.x;
+  map.lastY = flat.y;
+  Motion m = readMotion(record, symbol);
+  Placed at{flat.x, flat.y};
+  float width = 0;
+  int symbolColour = colour;
+  if (symbol == "l") {
+    areaCorner(st, record, lat, lon, m, symbolColour, width);
+  } else if (st.settings.deadReckoning && m.speed != 0 && m.course != 0 && symbol != "_" && symbol != "W") {
+    deadReckon(st, record, lat, lon, m, at, colour);
+    symbolColour = colour;
+  }
+  if (map.view.perspective) raiseInPerspective(st, record, at);
+  if (!at.drawn) {
+    st.errors.traceText = "Finished DrwUnit";
+    return eraseOrRange;
+  }
+  bool inRange = withinLimit(m.course) && withinLimit(m.speed) && withinLimit(at.x) && withinLimit(at.y);
+  if (circlePlotMode(st) != 2 && inRange) DrawSymbol(st, symbol, m.course, m.speed, at.x, at.y, symbolColour, width);
+  if (symbol == "l") {
+    map.lastVectorX = at.x;
+    map.lastVectorY = at.y;
+  } else {
+    courseVector(st, symbol, m, at);
+  }
+  if (symbol == "\\") bearingLine(st, lat, lon, m, at);
+  stationLabel(st, record, symbol, mark, colour, at);
+  float result = eraseOrRange;
+  if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour);
+  st.errors.traceText = "Finished DrwUnit";
+  return result;
+}
+
+void plotAllStations(Station& st) {
+  StationTables& t = st.lists;
+  int last = t.positionCount < kTableRows ? t.positionCount : kTableRows - 1;
+  for (int i = 0; i <= last; ++i) DrwUnit(st, 0, t.positionList[i], t.specialMark[i], st.ui.showJustText, 0, 0);
+}
+
+void drawShowJustTitle(Station& st) {
+  const std::string& filter = st.ui.showJustText;
+  if (filter.empty()) return;
+  std::string title = "Displaying Just     Symbols";
+  if (filter == "DoL") title = "ONLY LATEST  (within 2 hrs)";
+  if (filter == "DoM") title = "    ONLY Mobile Symbols    ";
+  if (filter == "DoW") title = "    ONLY WEATHER Symbols   ";
+  st.platform.printAt(1, 18, title, st.screen.textColour, st.screen.backgroundColour);
+  if (filter != "DoL" && filter != "DoM" && filter != "DoW") DrawSymbol(st, filter, 0, 0, 276, 8, 15, 0);
+  st.platform.box(132, 0, 356, st.screen.cellHeight, 14);
+}
+
+float reportAgeHours(const Station& st, std::string_view stamp) {
+  auto hours = [](std::string_view digits) {
+    return 24 * static_cast<float>(val(mid(digits, 1, 2))) + static_cast<float>(val(mid(digits, 3, 2))) +
+           static_cast<float>(val(mid(digits, 5, 2))) / 60;
+  };
+  float now = hours(st.time.clockStamp);
+  float then = hours(mid(stamp, 2, 6));
+  std::string kind = mid(stamp, 1, 1), zone = mid(stamp, 8, 1);
+  bool utcStamp = kind == "Z" || zone == "z";
+  bool localStamp = kind == "@" || kind == "*" || zone == "/";
+  if (!st.identity.clockIsUtc && utcStamp) then += st.identity.timeZone;
+  if (st.identity.clockIsUtc && !utcStamp && localStamp) then -= st.identity.timeZone;
+  float age = now - then;
+  if (age < -59) age += 744;
+  if (!(age > 0)) return 0;
+  return age > 48 ? 48 : age;
+}
+
+Motion readMotion(std::string_view rec, std::string_view symbol) {
+  Motion m;
+  std::string separator = mid(rec, 48, 1);
+  if (separator == "/" || separator == "@" || separator == "1") {
+    m.course = motionField(rec, 45);
+    m.speed = motionField(rec, 49);
+    if (separator == "1") m.speed += 1000;
+    m.circleText = "PHG3020";
+  } else {
+    m.circleText = "PHG3130";
+  }
+  std::string tag = mid(rec, 45, 3);
+  if (symbol != "\\") {
+    if (symbol == "_" || symbol == "W") m.circleText = "PHG3130";
+    if (tag == "Pwr") m.circleText = "PHG" + mid(rec, 48, 4);
+    if (tag == "PHG") m.circleText = mid(rec, 45, 7);
+    return m;
+  }
+  m.bearingText = mid(rec, 53, 3);
+  m.qualityText = mid(rec, 57, 3);
+  m.circleText = "PHG5230";
+  if (tag == "DFS") m.circleText = mid(rec, 45, 7);
+  return m;
+}
+
+Offset motionOffset(const Station& st, float direction, float distance) {
+  float a = (90 - direction) / 57.296f;
+  float cosLat = st.map.view.cosCentreLat == 0 ? 1 : st.map.view.cosCentreLat;
+  Offset o;
+  o.dLat = std::sin(a) * distance / 60;
+  o.dLon = std::cos(a) / (cosLat * 60) * distance;
+  return o;
+}
+
+CircleFigures circleFigures(std::string_view circleText, int circlePlot) {
+  auto digit = [&](int col) { return static_cast<float>(val(mid(circleText, col, 1))); };
+  CircleFigures f;
+  float p = digit(4);
+  f.power = p * p;
+  if (f.power < 1) f.power = 0.8f;
+  if (left(circleText, 3) == "DFS") f.power = circlePlot == 2 ? 10 / f.power : 10;
+  f.height = 10 * std::exp2(digit(5));
+  f.gain = std::pow(10.0f, digit(6) / 10);
+  f.directivity = std::fmin(45 * digit(7), 360);
+  f.range = std::sqrt(2 * f.height * std::sqrt(f.power * f.gain / 20));
+  return f;
+}
+
+void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float age, float mark,
+                   std::string_view text) {
+  float cell = static_cast<float>(st.screen.cellHeight);
+  float scale = st.map.view.scale;
+  if (!(y > cell && y < cell * (st.screen.textRows - 1) && x > 8 && x < 616)) return;
+  if ((symbol == "q" && scale < 128) || (symbol == "?" && scale < 8)) return;
+  if ((symbol == "i" || symbol == "c") && scale < 512) return;
+  if (st.keyboard.currentKey == "J" && age > 2) return;
+  if (symbol == " ") return;
+  if (st.keyboard.currentKey == "*" && mark == 0) return;
+  int room = static_cast<int>(std::nearbyint((616 - x) / 8));
+  std::string shown = left(rtrim(text), room);
+  int row = static_cast<int>(std::nearbyint((y + 1) / cell));
+  int col = static_cast<int>(std::nearbyint(x / 8 + 3));
+  st.platform.printAt(row, col, shown, st.screen.textColour, st.screen.backgroundColour);
+}
+
+int findStationAtCursor(Station& st) {
+  const StationTables& t = st.lists;
+  const MapView& v = st.map.view;
+  float reach = v.scale * 0.0008f;
+  int last = t.positionCount < kTableRows ? t.positionCount : kTableRows - 1;
+  for (int i = last; i >= 0; --i) {
+    Degrees d = positionToDegrees(t.positionList[i]);
+    if (std::fabs(d.latitude - v.cursorLat) < reach && std::fabs(d.longitude - v.cursorLon) < reach) return i;
+  }
+  int row = st.screen.textRows - 3;
+  st.platform.printAt(row, 1, "Nothing found...", st.screen.textColour, st.screen.backgroundColour);
+  boxRow(st, row, 10, 0, 16 * 8);
+  return -1;
+}
+
+bool isOnScreen(const Station& st, float lat, float lon) {
+  const MapView& v = st.map.view;
+  return !(std::fabs(v.centreLon - lon) > v.scale / 38 || std::fabs(v.centreLat - lat) > v.scale / 55);
+}
+
+void showOffScreenNote(Station& st) {
+  int row = st.screen.textRows;
+  st.platform.printAt(row, 1, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ",
+                      st.screen.textColour, st.screen.backgroundColour);
+  boxRow(st, row, 14);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Station plotting: one position record turned into pixels (its colour by kind and age, its symbol,
+// course vector or DF bearing line, label, altitude stick and range circle), every station of the
+// position list, the SHOW JUST title, and the two hit tests the hooked-station commands use.
+//
+// Invariants: any record text (of any length and content) is drawn sensibly or not at all; nothing
+// beyond +-8000 pixels reaches the symbol drawing; MapState's lastX/lastY and lastVectorX/Y always
+// hold the last symbol drawn and the end of its vector.
+
+#include <string>
+#include <string_view>
+
+struct Station;
+
+// What a record says about its motion and its range circle.
+struct Motion {
+  float course = 0;
+  float speed = 0;
+  std::string circleText;   // seven characters: "PHG", "DFS" (or what the record holds) and four digits
+  std::string bearingText;  // DF records only
+  std::string qualityText;
+};
+
+// An offset in degrees: dLat north positive, dLon EAST positive (subtract it from a longitude).
+struct Offset {
+  float dLat = 0;
+  float dLon = 0;
+};
+
+// The power-height-gain figures of a seven-character circle text.
+struct CircleFigures {
+  float power = 0;
+  float height = 0;
+  float gain = 0;
+  float directivity = 0;
+  float range = 0;  // miles
+};
+
+// Draws position record `record`. `eraseOrRange` non-zero draws the station highlighted and
+// erases the vector drawn last; the result is the range of its power-height-gain circle when one
+// was drawn, else `eraseOrRange` unchanged. `mark` is its special mark (non-zero marked),
+// `showJustFilter` the SHOW JUST selection, `strengthIndex` 0-9 the DF-strength colour, `mode` 0 a
+// plain redraw, 1 the new state of a changed record, 2 its old state (the trail).
+float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
+              float strengthIndex, int mode);
+
+// Every record of the position list, the own station first.
+void plotAllStations(Station& st);
+// The title of the SHOW JUST selection at the top of the map, while one is set.
+void drawShowJustTitle(Station& st);
+
+// The age in hours (0-48) of a stamp: a kind character, DDHHMM and a zone character.
+float reportAgeHours(const Station& st, std::string_view stamp);
+Motion readMotion(std::string_view record, std::string_view symbol);
+// The offset of `distance` nautical miles in `direction` degrees from the view's latitude.
+Offset motionOffset(const Station& st, float direction, float distance);
+// `circlePlot` is the plot the circles belong to (2 the DF-strength plot, else any other).
+CircleFigures circleFigures(std::string_view circleText, int circlePlot);
+// Writes a station's label right of its symbol at (x, y) when the rules let it.
+void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float age, float mark,
+                   std::string_view text);
+
+// The last record (from positionCount down to 0) within scale x 0.0008 degrees of the cursor, or
+// -1 after saying "Nothing found..." above the bottom rows.
+int findStationAtCursor(Station& st);
+bool isOnScreen(const Station& st, float lat, float lon);
+// The note on the last row when the hooked station was stepped off the screen.
+void showOffScreenNote(Station& st);

@@ -1,0 +1,40 @@
+#pragma once
+// The symbol set: what each one-character symbol means, how it is drawn as a small vector icon at
+// a pixel, the classes the SHOW JUST selection uses, the picker menus, the symbol chart and the
+// default symbol of a call-sign SSID.
+//
+// Invariants: DrawSymbol draws something sensible or only the centre pixel for any symbol text,
+// course, speed and colour; every flood fill it makes is bounded by the page; it leaves the turn
+// angle of the draw strings as it found it (the aircraft reset it with "TA0").
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct Station;
+
+// Positions 1-27 are the mobile symbols, 28-43 the weather symbols.
+inline constexpr std::string_view mobileSymbols = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
+constexpr int lastMobileSymbol = 27;
+
+// The draw strings of the digits 0-9 (indexes 0-9), the upright cross (10), the letters A-J
+// (11-20) and the diagonal cross (21) written inside symbols.
+const std::array<std::string_view, 22>& smallGlyphs();
+
+// Draws `symbol` centred on pixel (x, y) in `colour`. `course` turns the aircraft; for the area
+// symbol "l", `speed` and `course` are the second corner (x2, y2) in pixels, `colour` carries the
+// shape (units digit) and the colour (tens), and `width` is a corridor half-width in pixels.
+void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
+                float width);
+
+// Whether `symbol` belongs to the SHOW JUST selection `filter` ("DoW", "DoM" or one symbol).
+bool matchesShowJust(std::string_view symbol, std::string_view filter);
+
+// The symbol menus; `symbol` becomes the symbol chosen, or keeps its value when none was.
+void pickSymbol(Station& st, std::string& symbol);
+
+// The symbol chart screen: every drawable symbol in ASCII order.
+void drawSymbolChart(Station& st);
+
+// The default symbol of a station with call-sign SSID `ssid` (1-15); "/" without an SSID.
+std::string symbolBySsid(const Station& st, int ssid);
