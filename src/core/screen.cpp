@@ -56,8 +56,8 @@ void showStatusField(Station& st, std::string_view text, int colour) {
 
 void showAlertLine(Station& st, std::string_view text, int colour) {
   int row = st.screen.textRows - 1;
-  printRow(st, row, 1, std::string(80, ' '));
-  printRow(st, row, 1, left(text, 80));
+  // Blanking the row and printing the text are one print, so each cell is drawn once.
+  printRow(st, row, 1, padTo(text, 80));
   boxRow(st, row, colour);
 }
 

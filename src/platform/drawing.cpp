@@ -16,6 +16,13 @@ constexpr int64_t kLargeRadius = 2048;
 
 // Rounds a / n to the nearest integer (halves away from the start), n > 0.
 int64_t roundDiv(__int128 a, int64_t n) {
+  constexpr int64_t kSmall = int64_t{1} << 60;
+  if (a > -kSmall && a < kSmall && n < kSmall) {
+    // Lines on and near the page never need the wide arithmetic.
+    int64_t twice = 2 * static_cast<int64_t>(a);
+    if (twice >= 0) return (twice + n) / (2 * n);
+    return -((-twice + n) / (2 * n));
+  }
   __int128 twice = 2 * a;
   if (twice >= 0) return static_cast<int64_t>((twice + n) / (2 * static_cast<__int128>(n)));
   return -static_cast<int64_t>((-twice + n) / (2 * static_cast<__int128>(n)));
@@ -51,9 +58,20 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
     return;
   }
   style.step += static_cast<int>((lo - skipFirst) & 15);
+  int64_t minorStart = xMajor ? y1 : x1;
+  int64_t minorDelta = xMajor ? dy : dx;
+  // Row boxes and map borders are mostly straight: no rounding to do along them.
+  bool straight = minorDelta == 0;
+  if (straight && xMajor && style.bits == 0xFFFF && minorStart >= 0 && minorStart < p.height) {
+    int64_t a = start + dir * lo, b = start + dir * hi;
+    uint8_t* row = p.draw() + minorStart * p.width;
+    std::fill(row + std::min(a, b), row + std::max(a, b) + 1, static_cast<uint8_t>(colour));
+    style.step += static_cast<int>((n + 1 - lo) & 15);
+    return;
+  }
   for (int64_t i = lo; i <= hi; ++i) {
     int64_t major = start + dir * i;
-    int64_t minor = (xMajor ? y1 : x1) + roundDiv(static_cast<__int128>(i) * (xMajor ? dy : dx), n);
+    int64_t minor = straight ? minorStart : minorStart + roundDiv(static_cast<__int128>(i) * minorDelta, n);
     if (style.next())
       p.plot(static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major), colour);
   }

@@ -2,9 +2,31 @@
 // current cell height and recorded in the page's text shadow.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/fonts.h"
 #include "platform/platform_impl.h"
+
+namespace {
+
+// For each glyph row byte, the eight pixels it covers as a byte mask (0xFF where a bit is set),
+// leftmost pixel first in memory, so one row of a cell is written with a single 64-bit store.
+struct RowMasks {
+  uint64_t mask[256];
+  RowMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint8_t bytes[8];
+      for (int gx = 0; gx < 8; ++gx) bytes[gx] = ((bits >> (7 - gx)) & 1) ? 0xFF : 0x00;
+      std::memcpy(&mask[bits], bytes, 8);
+    }
+  }
+};
+const RowMasks kRowMasks;
+
+uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
+
+}  // namespace
 
 void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour, int bgColour) {
   const uint8_t* glyph = cellHeight >= 14 ? &fontdata::kFont8x14[ch * 14] : &fontdata::kFont8x8[ch * 8];
@@ -12,6 +34,19 @@ void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour,
   int x0 = (col - 1) * 8, y0 = (row - 1) * cellHeight;
   int f = colourOf(fgColour);
   int b = bgColour < 0 ? -1 : colourOf(bgColour);
+  if (x0 >= 0 && x0 + 8 <= width && y0 >= 0 && y0 + cellHeight <= height) {
+    // Every list line and echo goes through here: a cell inside the page is written a row at a time.
+    uint64_t fg = broadcast(f), bg = broadcast(b < 0 ? 0 : b);
+    for (int gy = 0; gy < cellHeight; ++gy) {
+      uint64_t mask = kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0];
+      uint8_t* pixel = draw() + (y0 + gy) * width + x0;
+      uint64_t old = 0;
+      if (b < 0) std::memcpy(&old, pixel, 8);
+      uint64_t value = (fg & mask) | ((b < 0 ? old : bg) & ~mask);
+      std::memcpy(pixel, &value, 8);
+    }
+    return;
+  }
   for (int gy = 0; gy < cellHeight; ++gy) {
     uint8_t bits = gy < glyphRows ? glyph[gy] : 0;
     for (int gx = 0; gx < 8; ++gx) {
