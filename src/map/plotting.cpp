@@ -121,7 +121,11 @@ void areaCorner(Station& st, std::string_view rec, float lat, float lon, Motion&
 
 // Dead reckoning: the symbol moves along its course by the time since the report.
 void deadReckon(Station& st, std::string_view rec, float lat, float lon, const Motion& m, Placed& at, int& colour) {
-  float age = reportAgeHours(st, mid(rec, 18, 8));
+  // A report without a time of its own ("******") is aged from when it was received, not as if
+  // it were two days old.
+  std::string digits = mid(rec, 19, 6);
+  bool timed = digits.size() == 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+  float age = reportAgeHours(st, timed ? mid(rec, 18, 8) : mid(rec, 10, 8));
   float distance = m.speed * age;
   if (distance > 512) distance = 512;
   Offset o = motionOffset(st, m.course, distance);

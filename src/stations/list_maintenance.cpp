@@ -11,6 +11,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "map/plotting.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
@@ -243,7 +244,7 @@ void stationRefresh(Station& st) {
   if (track && i == t.alarmStation) t.alarmRaised = true;
 
   if (mapShowing(st)) {
-    // wired when DrwUnit exists: DrwUnit(st, 0, stored, specialMark[i], "", 0, 2) draws the trail.
+    DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
   }
 
   if (replaceable(st, stored)) stored = fresh;
@@ -255,7 +256,7 @@ void stationRefresh(Station& st) {
       Degrees at = positionToDegrees(stored);
       autotrack(st, i, at.latitude, at.longitude);
     }
-    // wired when DrwUnit exists: DrwUnit(st, 0, stored, specialMark[i], "", 0, 1) draws the new state.
+    DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 1);  // and the new state over it
   }
 
   if (st.screen.screenCode == "POSITS" || st.screen.hasSecondPage) {

@@ -179,6 +179,17 @@ TEST(DrwUnit, DeadReckoningMovesTheSymbolAlongItsCourse) {
   EXPECT_EQ(f.colourAt(lat0, lon0 - east / 2), 7) << "joined to the estimate";
 }
 
+// A report without a time stamp is reckoned from its receipt: 10 knots for the 2 minutes since.
+TEST(DrwUnit, DeadReckoningOfAnUntimedReportStartsAtItsReceipt) {
+  PlotFixture f;
+  f.st.settings.deadReckoning = true;
+  f.st.map.features.showHeadings = false;
+  DrwUnit(f.st, 0, record("CAR", '!', "******/", lat0, lon0, '/', "090/010"), 0, "", 0, 0);
+  float east = 10.0f / 30 / (60 * f.st.map.view.cosCentreLat);
+  ScreenPoint moved = f.where(lat0, lon0 - east);
+  EXPECT_EQ(f.at(static_cast<int>(std::lround(moved.x)), static_cast<int>(std::lround(moved.y)) - 1), 11);
+}
+
 TEST(DrwUnit, PowerHeightGainCircle) {
   CircleFigures phg = circleFigures("PHG5130", -1);
   EXPECT_FLOAT_EQ(phg.power, 25);
@@ -312,4 +323,34 @@ TEST(ShowJustTitle, NamesTheSelection) {
   PlotFixture none;
   drawShowJustTitle(none.st);
   EXPECT_EQ(none.row(1), std::string(80, ' '));
+}
+
+// In the perspective view a station with an altitude stands on a stick above its ground point;
+// one far up the screen without one is not drawn.
+TEST(DrwUnit, PerspectiveAltitudeStick) {
+  PlotFixture f;
+  f.st.map.view.perspective = true;
+  f.st.map.features.showCalls = false;
+  DrwUnit(f.st, 0, record("FLYER", '@', "201430/", lat0, lon0, '/', "000/000", "/A=005000 up"), 0, "", 0, 0);
+  ScreenPoint ground = perspectiveTransform(f.st, 320, 175);
+  int gx = static_cast<int>(std::lround(ground.x));
+  float top = 292 - 5000.0f / (10000 * 8) * 292 * 2;
+  EXPECT_EQ(f.at(gx, static_cast<int>(std::lround(top)) + 1), 15) << "the symbol on top";
+  EXPECT_EQ(f.at(gx, static_cast<int>((top + ground.y) / 2)), 7) << "the stick";
+
+  PlotFixture far;
+  far.st.map.view.perspective = true;
+  DrwUnit(far.st, 0, record("DISTANT", '@', "201430/", lat0 + 0.5f, lon0, '/'), 0, "", 0, 0);
+  for (int i = 0; i < 640 * 350; i += 7) ASSERT_EQ(far.platform.pagePixels(0)[i], 0);
+}
+
+// Drawing highlighted erases the vector drawn last and shows the station in light cyan.
+TEST(DrwUnit, HighlightErasesTheLastVector) {
+  PlotFixture f;
+  f.st.map.features.showCalls = false;
+  DrwUnit(f.st, 0, record("MOVER", '*', "201430/", lat0, lon0, '/', "090/050"), 0, "", 0, 0);
+  EXPECT_EQ(f.at(340, 175), 15);
+  DrwUnit(f.st, 1, record("HOOKED", '@', "201430/", lat0 + 0.05f, lon0, '/'), 0, "", 0, 0);
+  EXPECT_EQ(f.at(340, 175), 0);
+  EXPECT_EQ(f.colourAt(lat0 + 0.05f, lon0), 11);
 }
