@@ -333,6 +333,8 @@ void askConfigExtension(Station& st) {
   name = base + ext;
   st.settings.configExtension = rtrim(ext);
   st.platform.printAt(rows - 2, 1, std::string(79, ' '), st.screen.textColour, st.screen.backgroundColour);
+  // The settings lines are redrawn over the explanation after the save; the bottom row is not.
+  st.platform.printAt(rows, 1, std::string(80, ' '), st.screen.textColour, st.screen.backgroundColour);
 }
 
 void saveConfig(Station& st) {

@@ -3,6 +3,7 @@
 // nothing to do sleeps briefly so that an idle station costs next to no processor time.
 #include "core/main_loop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/screen.h"
@@ -11,6 +12,8 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "decode/decoder.h"
+#include "map/mouse.h"
+#include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
@@ -149,6 +152,21 @@ void sendNetconObject(Station& st) {
   l.lastNetconTime = now(st);
 }
 
+// The alarm station is shown the way the G key shows a station: on the map only the cursor moves to
+// it; elsewhere the map, at a range of at most 32, is centred on it and redrawn. A forced
+// transmission ("X") waiting for the transmit check is kept.
+void showAsGoCommand(Station& st) {
+  std::string key = st.keyboard.currentKey;
+  if (st.screen.screenCode == "MAP") {
+    st.keyboard.currentKey = "G";
+  } else {
+    st.keyboard.currentKey = " ";
+    if (st.map.view.scale > 32) st.map.view.scale = 32;
+  }
+  centreOnStation(st);
+  st.keyboard.currentKey = key;
+}
+
 void soundAlarm(Station& st) {
   StationTables& t = st.lists;
   if (!t.alarmRaised) return;
@@ -162,7 +180,7 @@ void soundAlarm(Station& st) {
   if (t.alarmStation >= 0 && !t.alarmShown) {
     t.alarmShown = true;
     t.currentStation = t.alarmStation;
-    // wired when the G command's show-station exists
+    showAsGoCommand(st);
   }
 }
 
@@ -238,7 +256,9 @@ void housekeeping(Station& st) {
     // wired when sortDxMail exists (DX mode only)
   }
   sendNetconObject(st);
-  if (st.time.currentHour != st.lists.heardCount[st.lists.heardSlot][0]) hourTick(st);
+  // A slot number read back from a file is held to the table before it is used.
+  int slot = std::clamp(st.lists.heardSlot, 0, heardSlots - 1);
+  if (st.time.currentHour != st.lists.heardCount[slot][0]) hourTick(st);
   soundAlarm(st);
   screenSaver(st);
   // wired when the transmit check exists (runs when currentKey is "X" or transmitEnabled)
@@ -280,7 +300,7 @@ void mainLoopPass(Station& st) {
     busy = true;
   }
   st.loop.rxLine = "";
-  // wired when the serial-mouse handler exists (more than 2 bytes on the auxiliary port)
+  if (st.ports.mouseOnAux) serviceMouse(st);
   dispatchKey(st);
   serviceAuxPort(st);
   if (st.settings.streetOutput && std::fabs(now(st) - st.loop.lastAuxPollTime) > st.ports.auxPollInterval) {

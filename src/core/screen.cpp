@@ -7,6 +7,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "map/mouse.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ std::string askOnBottomLine(Station& st, std::string_view prompt) {
   std::string question = " " + std::string(prompt) + " ? _" + std::string(40, ' ');
   printRow(st, row, 1, left(question, 80));
   boxRow(st, row, 14);
-  // wired when the serial-mouse handler exists: a mouse click may supply the key
   std::string key;
   double mark = st.platform.timer();
   while (key.empty() && sinceMark(st, mark) < 20) {
     key = st.platform.inkey();
+    // A click of the mouse answers too; its movements mean nothing to a question.
+    if (key.empty() && st.ports.mouseOnAux) key = readMouse(st).key;
     if (key.empty()) st.platform.sleep(kWaitStep);
   }
   std::string answer = menuAnswer(key);

@@ -96,7 +96,7 @@ void setBuiltInDefaults(Station& st) {
 }
 
 void fillTables(Station& st) {
-  // wired when the help legend texts exist (fill st.map.helpLegend)
+  st.map.helpLegend = defaultHelpLegend();
   for (int row = 1; row <= 12; ++row) st.transmit.digipeaterPaths[row] = "*";
 }
 
@@ -218,7 +218,7 @@ void initDefaults(Station& st, const std::string& commandTail) {
   updateTimeStamps(st);
   fillTables(st);
   showSuspendedNotice(st);
-  // wired when the small drawing strings exist (loaded into the symbol glyph table)
+  // The small drawing strings need no loading: they are the constant table of map/symbols.h.
   st.decode.queryText = "?TARN?";
 }
 

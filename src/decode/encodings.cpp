@@ -82,7 +82,7 @@ void decodeCompressed(Station& st, std::string_view dest6) {
   if (a == 0) latitude = -latitude;
   double longitude = 100 * c + 10 * eTens + j + (k + lonHundredths / 100.0) / 60.0;
   if (b == 0) longitude = -longitude;
-  PositionText text = formatPosition(static_cast<float>(latitude), static_cast<float>(longitude));
+  PositionText text = formatPosition(latitude, longitude);
 
   int station = st.lists.currentStation;
   std::string symbol = station > 0 ? defaultSymbol(st, station, d.callsign10) : ".";
@@ -118,7 +118,7 @@ GridPosition parseGridSquare(Station& st, std::string_view square, std::string_v
   }
   if (!(std::fabs(latitude) < 90 && std::fabs(longitude) < 180)) return out;
 
-  PositionText text = formatPosition(static_cast<float>(latitude), static_cast<float>(longitude));
+  PositionText text = formatPosition(latitude, longitude);
   std::string position = "/" + text.latitude + "/" + text.longitude;
   // The decimals a square cannot vouch for are left blank.
   if (size == 4) {

@@ -10,4 +10,5 @@ constexpr int colOwnerTag = 76;
 
 // For a frame whose tenth information character is "*" or "-" (a killed "_" already turned into
 // "-"), with the symbol table "/": rewrites decode.line and sets lists.currentStation to the object.
+// An object named like the own station is left as the sender's packet (except on a slave station).
 void decodeObject(Station& st);

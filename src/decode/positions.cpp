@@ -163,6 +163,26 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   }
 }
 
+namespace {
+
+// A changed beacon text: logged in the ALL list (with its Morse echo) and shown on the latest list.
+void logNewBeacon(Station& st, int latest) {
+  StationTables& t = st.lists;
+  if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
+    appendAll(st, t.latestList[latest]);
+    if (st.auxiliary.cwEnabled) {
+      // Morse echo of the newest ALL record: shown like the bottom-row echo, then sounded.
+      showBottomLine(st, 6, t.allList[t.allCount]);
+      // wired when sendMorse exists: sendMorse(st, "de " + first 9 + rtrim(mid(record, 25)))
+    }
+    st.decode.lastEventTag = "New:";
+    if (!st.settings.quietMode) st.platform.sound(1200, 3);
+  }
+  refreshLine(st, latest, " Bcn");
+}
+
+}  // namespace
+
 void updateLatest(Station& st) {
   DecodeState& d = st.decode;
   StationTables& t = st.lists;
@@ -174,18 +194,8 @@ void updateLatest(Station& st) {
   // The record keeps its own key: for an object it is the sending station's, not the object's.
   std::string key = padTo(left(t.latestList[latest], 10), 10);
   t.latestList[latest] = padTo(key + padTo(st.time.receivedStamp, 7) + d.beaconText, latestWidth);
-  if (unchanged) return;
-  if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
-    appendAll(st, t.latestList[latest]);
-    if (st.auxiliary.cwEnabled) {
-      // Morse echo of the newest ALL record: shown like the bottom-row echo, then sounded.
-      showBottomLine(st, 6, t.allList[t.allCount]);
-      // wired when sendMorse exists: sendMorse(st, "de " + first 9 + rtrim(mid(record, 25)))
-    }
-    d.lastEventTag = "New:";
-    if (!st.settings.quietMode) st.platform.sound(1200, 3);
-  }
-  refreshLine(st, latest, " Bcn");
+  if (!unchanged) logNewBeacon(st, latest);
+  // A repeated telemetry frame still refreshes the telemetry page.
   if (mid(t.latestList[latest], 18, 2) == "T#" && st.screen.screenCode == "TLM") {
     // wired when showTelemetryPage exists: showTelemetryPage(st, false)
   }

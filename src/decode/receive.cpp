@@ -155,7 +155,8 @@ void recordHeader(Station& st) {
     std::string& header = t.headerList[i];
     header = padTo(header, headerWidth);
     setMid(header, colHeader, left(d.line, d.infoStart) + std::string(30, ' '));
-    int firstStar = instr(d.line, "*");
+    // Only the header's stars are digipeater marks: objects and many texts carry "*" as well.
+    int firstStar = instr(left(d.line, d.infoStart), "*");
     if (firstStar == 0 || firstStar < d.sourceEnd) setMid(header, colDirectMark, "*");
   }
   if (i > 0 && i < heardEntries && t.heardSlot >= 0 && t.heardSlot < heardSlots) {

@@ -11,6 +11,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "map/features.h"
+#include "map/symbols.h"
 #include "tnc/recovery.h"
 
 namespace {
@@ -127,7 +128,7 @@ void showHelpMenu(Station& st) {
     st.map.legendRow = 1;
     showHelpLegend(st);
   } else if (a == "S") {
-    // wired when drawSymbolChart exists
+    drawSymbolChart(st);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "map/symbols.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ int newestSlot(const Station& st) { return std::clamp(st.lists.heardSlot, 0, hea
 int oldestShownSlot(const Station& st) { return std::max(1, newestSlot(st) - 22); }
 
 bool selectedBySymbol(const Station& st, int i) {
-  // wired when matchesShowJust exists (which symbols belong to the SHOW JUST selection)
-  (void)st;
-  (void)i;
-  return false;
+  return matchesShowJust(mid(st.lists.positionList[i], 44, 1), st.ui.showJustText);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "map/zoom.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int modemControlAddress(int comNumber) {
 }
 
 void openPorts(Station& st) {
-  st.map.homeView = PresetView{st.map.view.centreLat, st.map.view.centreLon, st.map.view.scale};
+  setHomeView(st);
   PortState& p = st.ports;
   if (p.tncPortEnabled) {
     p.modemControlPort = modemControlAddress(comPortNumber(p.tncPortName));

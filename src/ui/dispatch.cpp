@@ -15,6 +15,7 @@
 #include "files/help_viewer.h"
 #include "map/borders.h"
 #include "map/cursor.h"
+#include "map/plotting.h"
 #include "map/zoom.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
@@ -111,7 +112,10 @@ void killCommand(Station& st) {
 void controlsCommand(Station& st) {
   std::string answer = controlsMenu(st);
   if (answer == "R" || answer == "F") {
-    // wired when plotAllStations exists (every station drawn again on the map)
+    if (onMap(st))
+      plotAllStations(st);
+    else
+      st.screen.mapPageStale = true;
   }
   if (answer == "P") showPositions(st);
 }

@@ -13,8 +13,11 @@
 #include "core/text.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
+#include "map/find.h"
 #include "map/map_commands.h"
 #include "map/map_list.h"
+#include "map/overlays.h"
+#include "map/symbols.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
@@ -305,7 +308,10 @@ void inputsMenu(Station& st) {
     // wired when the power-height-gain entry exists
   } else if (a == "M") {
     std::string& own = st.lists.positionList[0];
-    std::string position = enterPosition(st, mid(own, 26, 18));
+    // A new station has no position yet: the first-run hint asks the operator to put the cursor on
+    // the QTH first, so that is what ENTER accepts.
+    std::string offered = st.settings.ownPositionUnset ? cursorPositionText(st) : mid(own, 26, 18);
+    std::string position = enterPosition(st, offered);
     st.loop.reportLine = own;
     setMid(st.loop.reportLine, 26, position, 18);
     st.lists.currentStation = 0;
@@ -331,15 +337,21 @@ void plotsMenu(Station& st) {
   } else if (a == "P") {
     st.ui.phgCircles = true;
     redrawTheMap(st);
-  } else if (a == "C" || a == "F" || a == "G" || a == "R") {
-    // wired when the overlays exist (C the CAP grid, F the fade bisectors, G grid squares, R range rings)
+  } else if (a == "C") {
+    drawCapGrid(st);
+  } else if (a == "F") {
+    drawFadeBisectors(st);
+  } else if (a == "G") {
+    drawGridSquares(st);
+  } else if (a == "R") {
+    drawRangeRings(st);
   }
 }
 
 void operationsMenu(Station& st) {
   std::string a = ask(st, "OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA");
   if (a == "F") {
-    // wired when findStation exists (shown where it was found)
+    findStation(st);
     st.keyboard.currentKey = "G";
   } else if (a == "D") {
     // wired when the digipeater-path list editor exists
@@ -389,12 +401,21 @@ void showJustMenu(Station& st) {
     st.ui.showJustLast = st.ui.showJustText;
     if (a == "L") st.settings.fadeToGray = true;
   } else if (a == "S") {
-    // wired when pickSymbol exists (the chosen symbol becomes the selection)
+    std::string symbol;
+    pickSymbol(st, symbol);
+    if (!symbol.empty()) {
+      st.ui.showJustText = symbol;
+      st.ui.showJustLast = symbol;
+    }
   } else if (a.empty()) {
     clearPromptLine(st);
   }
   if (st.screen.screenCode == "POSITS" || st.screen.screenCode == "POSITS-J") {
-    showJust(st);
+    // With the selection off the filtered form is the whole list.
+    if (st.ui.showJustText.empty())
+      showPositions(st);
+    else
+      showJust(st);
   } else {
     redrawTheMap(st);
   }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/main_loop.h"
+#include "core/text.h"
 #include "support/fake_serial.h"
 #include "support/test_station.h"
 
@@ -261,4 +262,49 @@ TEST(MainLoop, GpsBacklogDrainedToTheNewestSentences) {
   mainLoopPass(t.st);
   EXPECT_LT(gps->waiting() + static_cast<int>(t.st.ports.auxPartial.size()), 40);
   EXPECT_NEAR(t.st.loop.lastHousekeeping, t.platform.timer(), 0.05);  // housekeeping follows the read
+}
+
+TEST(Housekeeping, AlarmShowsTheStationAsTheGoKeyDoes) {
+  struct Case {
+    const char* screen;
+    bool centred;
+  };
+  for (Case c : {Case{"MAP", false}, Case{"POSITS", true}}) {
+    TestStation t;
+    StationTables& l = t.st.lists;
+    l.positionCount = 2;
+    l.positionList[2] = padTo("K3ALM     201432 @201432z3859.12N/07701.23W>000/000", 80);
+    l.alarmStation = 2;
+    l.alarmRaised = true;
+    t.st.settings.quietMode = true;
+    t.st.screen.screenCode = c.screen;
+    t.st.map.view.centreLat = 40;
+    t.st.map.view.centreLon = 80;
+    t.st.map.view.scale = 256;
+    t.st.keyboard.currentKey = "X";
+    t.st.map.anyMapLoaded = true;  // an empty map in slot 0 takes the redraw
+    t.st.map.lockedSlot = 0;
+    housekeeping(t.st);
+    SCOPED_TRACE(c.screen);
+    EXPECT_TRUE(l.alarmShown);
+    EXPECT_NEAR(t.st.map.view.cursorLat, 38.98533, 1e-4);
+    EXPECT_NEAR(t.st.map.view.cursorLon, 77.0205, 1e-4);
+    EXPECT_EQ(t.st.map.view.centreLat == t.st.map.view.cursorLat, c.centred);
+    EXPECT_EQ(t.st.map.view.scale, c.centred ? 32 : 256);
+  }
+}
+
+TEST(MainLoop, MouseOnTheAuxiliaryPortMovesTheCursor) {
+  TestStation t;
+  auto port = std::make_unique<FakeSerial>();
+  FakeSerial* mouse = port.get();
+  t.st.ports.aux = std::move(port);
+  t.st.ports.mouseOnAux = true;
+  t.st.screen.screenCode = "MAP";
+  t.st.loop.lastHousekeeping = t.platform.timer();
+  float before = t.st.map.view.cursorLon;
+  mouse->feed(std::string("\xc0\x8a\x80", 3));  // no button, ten units east
+  mainLoopPass(t.st);
+  EXPECT_EQ(mouse->waiting(), 0);
+  EXPECT_LT(t.st.map.view.cursorLon, before);
 }

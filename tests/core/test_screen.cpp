@@ -1,7 +1,10 @@
 // The screen helpers, read back through the text shadow and the pixels, and the program's waits.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/screen.h"
+#include "support/fake_serial.h"
 #include "support/test_station.h"
 
 TEST(ScreenHelpers, StatusFieldIsTwentyCharactersBoxed) {
@@ -41,6 +44,17 @@ TEST(ScreenHelpers, BottomLineQuestion) {
   double before = t.platform.elapsed();
   EXPECT_EQ(askOnBottomLine(t.st, "Quit"), "");  // nothing typed: the time-out
   EXPECT_NEAR(t.platform.elapsed() - before, 20, 0.1);
+}
+
+TEST(ScreenHelpers, MouseClickAnswersTheBottomLineQuestion) {
+  TestStation t;
+  auto port = std::make_unique<FakeSerial>();
+  port->feed(std::string("\xe0\x80\x80", 3));  // the left button: Enter
+  t.st.ports.aux = std::move(port);
+  t.st.ports.mouseOnAux = true;
+  double before = t.platform.elapsed();
+  EXPECT_EQ(askOnBottomLine(t.st, "Quit"), "");
+  EXPECT_LT(t.platform.elapsed() - before, 1);
 }
 
 TEST(ScreenHelpers, QuestionTextWhileItWaits) {

@@ -71,6 +71,17 @@ TEST(Encodings, CompressedFrame) {
   }
 }
 
+// 38 deg 59.12 min N, 76 deg 00.75 min W: minutes that single precision would not keep exact.
+TEST(Encodings, CompressedFrameKeepsExactMinutes) {
+  DecodeStation s;
+  s.receive(
+      "K1CMP>Q5PS60:\x1c"
+      "aLKDZm");
+  std::string r = s.position("K1CMP");
+  ASSERT_FALSE(r.empty()) << s.tag();
+  EXPECT_EQ(mid(r, 26, 26), "3859.12N/07600.75W.090/045");
+}
+
 TEST(Encodings, TarnDeLine) {
   DecodeStation s;
   s.receive("TARN DE NOCALL5/121530 3859.12'07701.23(>");

@@ -64,6 +64,8 @@ TEST(Receive, OwnPacketHeardBackIsNotAnotherStation) {
   EXPECT_EQ(s.st.lists.positionList[0], own);
   EXPECT_EQ(s.st.lists.latestCount, 0);
   EXPECT_GT(s.st.transmit.lastOwnDigipeatHeard, 0);
+  s.receive("K1ABC>TARN:W1OWN    *121530/4100.00N/07500.00W!an object named like us");
+  EXPECT_EQ(s.st.lists.positionList[0], own);
 
   DecodeStation slave;
   slave.st.settings.masterSlave = -1;
@@ -83,6 +85,9 @@ TEST(Receive, DirectMarkerOfTheHeaderList) {
   EXPECT_EQ(s.header("NOCALL"), padTo("*NOCALL>TARN:", 80));
   s.receive("NOCALL>TARN,RELAY*:through a digipeater again");
   EXPECT_EQ(s.header("NOCALL").substr(0, 19), "*NOCALL>TARN,RELAY*");
+  // A "*" in the information field (an object, a text) is no digipeater's mark.
+  s.receive("N0XYZ>TARN,WIDE:ACCIDENT *121530/3859.12N/07701.23W!accident");
+  EXPECT_EQ(s.header("N0XYZ").substr(0, 17), "*N0XYZ>TARN,WIDE:");
 }
 
 TEST(Receive, HeardCountStopsAt99) {
@@ -271,6 +276,27 @@ TEST(Receive, RealTrafficDecodesSensibly) {
   const StationTables& t = s.st.lists;
   EXPECT_GT(t.positionCount, 10);
   EXPECT_GT(t.latestCount, 10);
+  // Records of the kinds of position report heard, by column, as the last report left them.
+  struct Heard {
+    std::string call;
+    std::string position;  // columns 18 on, trailing blanks removed
+    std::string latest;    // the latest record from column 18 on
+  };
+  const Heard heard[] = {
+      {"N6BOX-10", "/230218z3353.84N/11716.48Wk340/065/A=001430/Mobile, TT3", "/230138/A=000984"},
+      {"KC6JTN-9", "!******/3421.94N/11651.50W>352/049/A=003995", "A=006600"},
+      {"AD6NH", "@230209z3352.18N/11749.77W_240/000g000t066r000p000P000b10163h44",
+       ";LA LOAD  *221011z3352.18N\\11749.77W? 97 In 10 Minutes"},
+      {"LGB", "!******/3349.10N/11808.67W^  [by K6KMA]", "  [by K6KMA]"},
+      {"K6EKB-5", "!******/3842.78N/12059.21W_PHG2133/A=000600/ k6ekb@arrl.net - E",
+       "PHG2133/A=000600/ k6ekb@arrl.net - Ed's remote WX station"},
+      {"K6GTZ", "", "=3351.95N/11807.02W-"},  // a report type that is not stored
+  };
+  for (const Heard& h : heard) {
+    std::string p = s.position(h.call);
+    EXPECT_EQ(p.empty() ? "" : mid(p, 18), h.position) << h.call;
+    EXPECT_EQ(mid(s.latest(h.call), 18), h.latest) << h.call;
+  }
   // Every stored position has a latitude and longitude in their columns.
   for (int i = 1; i <= t.positionCount; ++i) {
     const std::string& r = t.positionList[i];

@@ -160,3 +160,14 @@ TEST(ListScreens, ViewShowsTheRingOldestFirstAndMailWraps) {
   EXPECT_EQ(rtrim(t.row(23)), "K1ABC>W3DEM:mail 20");
   EXPECT_EQ(rtrim(t.row(r - 1)), "          READING THE MAIL ...    (TARN processing continues)");
 }
+
+TEST(ListScreens, ShowJustOnPositionsListsOnlyTheChosenClass) {
+  KeyedStation k("PJW");
+  fillPositions(k.st, 3);
+  setMid(k.st.lists.positionList[2], 44, "_");  // ST02 is a weather station
+  typeKeys(k.st, 2);
+  EXPECT_EQ(k.st.screen.screenCode, "POSITS-J");
+  EXPECT_EQ(left(k.row(6), 4), "ST02");
+  EXPECT_EQ(rtrim(k.row(7)), "");
+  EXPECT_EQ(rtrim(k.row(k.rows() - 1)), " Just the selected station or object types are shown...");
+}

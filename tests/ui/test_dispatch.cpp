@@ -93,3 +93,19 @@ TEST(Dispatch, InputsMyPositionSetsTheOwnAndSurveyedPosition) {
   EXPECT_NEAR(k.st.nav.surveyedLongitude, 77.039, 1e-3);
   EXPECT_FALSE(k.st.settings.ownPositionUnset);
 }
+
+TEST(Dispatch, InputsMyPositionOffersTheCursorUntilThePositionIsKnown) {
+  struct Case {
+    bool unset;
+    const char* expected;
+  };
+  for (Case c : {Case{true, "3910.50N/07640.25W"}, Case{false, "3854.00N/07700.00W"}}) {
+    KeyedStation k("IM{Enter}{Enter}");
+    k.st.lists.positionList[0] = positionRecord("W3DEM", "!******/3854.00N/07700.00W-Home");
+    k.st.settings.ownPositionUnset = c.unset;
+    k.st.map.view.cursorLat = 39.1751f;
+    k.st.map.view.cursorLon = 76.6709f;
+    typeKeys(k.st, 1);
+    EXPECT_EQ(mid(k.st.lists.positionList[0], 26, 18), c.expected) << c.unset;
+  }
+}

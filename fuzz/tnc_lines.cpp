@@ -1,0 +1,108 @@
+// Arbitrary bytes from the TNC port, as they arrive in bursts of any size, through the main loop's
+// line assembly and the decoder, on an empty and on a full station. After every burst the station
+// tables must still hold their counts, widths and special indexes, and the VIEW ring its slots.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "../tests/support/fake_serial.h"
+#include "../tests/support/test_station.h"
+#include "core/main_loop.h"
+#include "core/text.h"
+#include "tnc/ports.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void checkTables(const Station& st) {
+  const StationTables& t = st.lists;
+  check(t.positionCount >= 0 && t.positionCount <= maxStations);
+  check(t.latestCount >= 0 && t.latestCount <= maxStations);
+  check(t.allCount >= 0 && t.allCount <= maxAllRecords);
+  check(t.heardSlot >= 0 && t.heardSlot <= maxHeardHours);
+  check(t.trackCount >= 0 && t.trackCount < trackRows);
+  check(t.incomingCount >= 0 && t.incomingCount <= maxIncomingMessages);
+  check(t.bulletinCount >= 0 && t.bulletinCount <= maxBulletins);
+  check(t.mailNext >= 0 && t.mailNext <= mailRingSize);
+  for (int i = 0; i <= t.positionCount; ++i) check(t.positionList[i].size() == positionWidth);
+  for (int i = 0; i <= t.latestCount; ++i) check(t.latestList[i].size() == latestWidth);
+  for (int i = 1; i <= t.latestCount; ++i) check(t.headerList[i].size() == headerWidth);
+  for (int i = 1; i <= t.allCount; ++i) check(t.allList[i].size() == allWidth);
+  for (int i = 1; i <= t.trackCount; ++i) check(t.trackHistory[i].size() == positionWidth);
+  for (int index : {t.trackedStation, t.alarmStation, t.hookedStation}) {
+    check(index >= -1 && index <= t.positionCount);
+  }
+  check(st.loop.rawLineIndex >= 0 && st.loop.rawLineIndex < 13);
+}
+
+void ownStation(Station& st) {
+  st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
+  st.lists.latestList[0] = padTo("W1OWN     000000 @000000/own beacon", latestWidth);
+  st.lists.heardSlot = 1;
+}
+
+// A TNC port that holds what the fuzzer sends; the loop reads it as it would a serial line.
+struct Harness {
+  TestStation t;
+  FakeSerial* tnc = nullptr;
+  StationTables empty;
+  StationTables full;
+  Harness() {
+    auto port = std::make_unique<FakeSerial>();
+    tnc = port.get();
+    t.st.ports.tnc = std::move(port);
+    t.st.ports.tncPortEnabled = true;
+    ownStation(t.st);
+    empty = t.st.lists;
+    for (int i = 0; i < 90; ++i) {
+      std::string call = "K" + std::to_string(i) + "FUL";
+      tnc->feed(call + ">TARN,RELAY*:@121530/3859.12N/07701.23W>090/045/station " + std::to_string(i) + "\r\n");
+      tnc->feed(call + ">BEACON:beacon text " + std::to_string(i) + "\r\n");
+      tnc->feed(call + ">TARN:W2XYZ    :mail " + std::to_string(i) + "\r\n");
+    }
+    while (tnc->waiting() > 0) receiveTncLines(t.st);
+    full = t.st.lists;
+  }
+};
+
+// The first byte of each burst gives its length; the bursts arrive one after another, each read by
+// the loop as the main loop would read it (more than 9 bytes waiting, or a whole line already held).
+void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t size) {
+  Station& st = h.t.st;
+  st.lists = start;
+  st.lists.trackedStation = start.positionCount / 2;
+  st.lists.alarmStation = start.positionCount;
+  st.loop.rxPartial.clear();
+  st.loop.pendingLine.clear();
+  h.tnc->incoming.clear();
+  h.tnc->written.clear();  // answers the station sent; kept only for one input
+  size_t at = 0;
+  while (at < size) {
+    size_t burst = 1 + data[at] % 64;
+    ++at;
+    size_t n = burst < size - at ? burst : size - at;
+    h.tnc->feed(std::string(reinterpret_cast<const char*>(data + at), n));
+    at += n;
+    if (tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos) receiveTncLines(st);
+    checkTables(st);
+  }
+  // A last CR ends what is left, so the line still being assembled is decoded too.
+  h.tnc->feed("\r");
+  while (h.tnc->waiting() > 0 || st.loop.rxPartial.find('\r') != std::string::npos) {
+    receiveTncLines(st);
+    checkTables(st);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Harness harness;
+  drive(harness, harness.empty, data, size);
+  drive(harness, harness.full, data, size);
+  return 0;
+}
