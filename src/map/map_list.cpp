@@ -99,6 +99,8 @@ void readMapList(Station& st) {
   MapState& m = st.map;
   int count = parseMapList(lines, m, st.decode.symbolBySsid);
   if (count >= mapListWarnAt) tooManyMapsNote(st);
+  // The list's own view is the country view the "1" key recalls.
+  m.presetViews[1] = PresetView{m.listLat, m.listLon, m.listScale};
   m.view.cursorLat = m.listLat;
   m.view.cursorLon = m.listLon;
   PlotCur(st);

@@ -6,6 +6,7 @@
 #include "map/map_commands.h"
 #include "map/map_list.h"
 #include "map/redraw.h"
+#include "map/zoom.h"
 #include "map_fixture.h"
 
 namespace {
@@ -44,6 +45,11 @@ TEST(MapList, ConfiguredViewStaysAndTheBottomRowSaysHome) {
   EXPECT_EQ(f.st.map.view.centreLat, 39.5f);
   EXPECT_EQ(f.st.map.view.scale, 64);
   EXPECT_NE(f.row(25).find("Hit HOME to redraw map at new MAPLIST default"), std::string::npos);
+  // The list's own view is the country view of the "1" key, whatever view was configured.
+  recallPreset(f.st, 1);
+  EXPECT_EQ(f.st.map.view.centreLat, 38);
+  EXPECT_EQ(f.st.map.view.centreLon, 77);
+  EXPECT_EQ(f.st.map.view.scale, 512);
 }
 
 TEST(MapList, SymbolTableFromLineFour) {

@@ -105,6 +105,39 @@ TEST(Rendering, LabelNeedsRoomToItsLeft) {
   EXPECT_EQ(f.platform.visibleText().find("BOTTOM"), std::string::npos);
   drawLabel(f.st, 320, 100, "UP", 1);  // a border name sits one row higher
   EXPECT_EQ(f.row(6).substr(37, 2), "UP");
+  // A label that would begin inside the cursor read-out box is left out; one just right of it is not.
+  drawLabel(f.st, 160, 30, "CORNER", 0);
+  drawLabel(f.st, 160, 56, "CORNER", 0);  // row 4 carries the national-grid read-out
+  EXPECT_EQ(f.platform.visibleText().find("CORNER"), std::string::npos);
+  drawLabel(f.st, 184, 56, "CLEAR", 0);
+  EXPECT_EQ(f.row(4).substr(17, 5), "CLEAR");
+}
+
+// Map labels are written in list order; one that would overprint a label already written is left
+// out, as happens when the tilted view crowds the far labels together.
+TEST(Rendering, MapLabelNeverOverprintsAnEarlierOne) {
+  MapFixture f;
+  loadRoads(f);
+  MapSlot& s = f.st.map.slots[0];
+  struct Case {
+    const char* text;
+    float lat, lon;
+  };
+  const Case labels[] = {{"FIRST", 38.5f, 77.5f}, {"SECOND", 38.5f, 77.45f}, {"THIRD", 38.3f, 77.5f}};
+  s.labelCount = 0;
+  for (const Case& c : labels) {
+    ++s.labelCount;
+    s.labelText[s.labelCount] = c.text;
+    s.labelLat[s.labelCount] = c.lat;
+    s.labelLon[s.labelCount] = c.lon;
+    s.labelMaxScale[s.labelCount] = 64;
+  }
+  updateViewFactors(f.st);
+  drawMapLabels(f.st, 0);
+  std::string text = f.platform.visibleText();
+  EXPECT_NE(text.find("FIRST"), std::string::npos);
+  EXPECT_EQ(text.find("SECOND"), std::string::npos);  // 8 pixels to the right, on the same row
+  EXPECT_NE(text.find("THIRD"), std::string::npos);   // two rows lower
 }
 
 TEST(Rendering, ScaleBarTrackMemoryAndDrawingName) {
