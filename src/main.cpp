@@ -15,6 +15,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "platform/platform.h"
+#include "tnc/tnc_dialogue.h"
 
 namespace fs = std::filesystem;
 
@@ -186,6 +187,13 @@ void writeOutputs(const Platform& platform) {
   }
 }
 
+// Not the quit command (which has restored the TNC), not a fatal error and not --run-for.
+bool endedByQuitRequest(Platform& platform, const EndProgram& end) {
+  double runFor = platform.options().runFor;
+  bool runOut = runFor > 0 && platform.elapsed() >= runFor;
+  return end.status == 0 && !end.tncRestored && !runOut;
+}
+
 int runStation(const CommandLine& c) {
   Platform platform(c.options);
   Station st(platform);
@@ -193,6 +201,8 @@ int runStation(const CommandLine& c) {
   try {
     startUp(st, c.commandTail);
   } catch (const EndProgram& end) {
+    // A closed window or SIGINT/SIGTERM ends the station the way Q does, without its questions.
+    if (endedByQuitRequest(platform, end)) quitStation(st);
     writeOutputs(platform);
     return end.status;
   } catch (const TrappedError& error) {

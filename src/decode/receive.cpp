@@ -15,6 +15,7 @@
 #include "decode/queries.h"
 #include "stations/list_maintenance.h"
 #include "tnc/ports.h"
+#include "tnc/tnc_dialogue.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void resetLineState(DecodeState& d) {
 bool notAFrame(Station& st) {
   DecodeState& d = st.decode;
   if (left(d.line, 7) == "*** CON") {
-    // wired when tncTerminal exists: tncTerminal(st, "T", d.line) hands the TNC to the operator
+    tncTerminal(st, "T", d.line);
     return true;
   }
   if (d.lineLength > maxDecodedLine) {

@@ -44,6 +44,7 @@
 // Thrown out of any wait when the program must end; `status` is the exit status.
 struct EndProgram {
   int status = 0;
+  bool tncRestored = false;  // the quit command has already given the TNC back its own settings
 };
 
 // A run-time error that the program traps and hands to the recovery routine (`recover`).

@@ -8,6 +8,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/zoom.h"
+#include "tnc/tnc_dialogue.h"
 
 namespace {
 
@@ -71,8 +72,11 @@ void openPorts(Station& st) {
   if (p.tncPortEnabled) {
     p.modemControlPort = modemControlAddress(comPortNumber(p.tncPortName));
     p.tnc = openChannel(st, p.tncPortName, p.tncBaud, true, p.tncOpenError);
-    if (!p.tnc) reportUnopened(st, p.tncPortName, p.tncOpenError);
-    // wired when initTnc exists
+    // A port that did not open keeps its report on the status line rather than the set-up notice.
+    if (!p.tnc)
+      reportUnopened(st, p.tncPortName, p.tncOpenError);
+    else
+      initTnc(st);
   }
   if (p.aux600Baud) p.auxBaud = "600";
   if (anyAuxDevice(p)) {

@@ -20,6 +20,7 @@
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "tnc/tnc_dialogue.h"
 #include "ui/map_link.h"
 #include "ui/menus.h"
 
@@ -203,7 +204,7 @@ void letterCommand(Station& st, char key) {
     case 'P':
       return showPositions(st);
     case 'Q':
-      return;  // wired when restoreTncAndQuit exists (restore the TNC, write the backup, end)
+      return restoreTncAndQuit(st);
     case 'R':
       // wired when the message screen exists
       st.keyboard.currentKey = "";
@@ -356,10 +357,14 @@ void dispatchCommand(Station& st, const std::string& key) {
 }
 
 void dispatchKey(Station& st) {
-  std::string key = st.loop.rxLine.empty() ? st.platform.inkey() : st.loop.rxLine;
+  // A key kept by an interrupted map drawing goes first; the keyboard is left unread for this pass
+  // so that a key typed after it is not lost.
+  std::string key;
   if (!st.keyboard.pushedKey.empty()) {
     key = st.keyboard.pushedKey;
     st.keyboard.pushedKey.clear();
+  } else {
+    key = st.loop.rxLine.empty() ? st.platform.inkey() : st.loop.rxLine;
   }
   if (st.map.view.cursorPending && std::fabs(now(st) - st.keyboard.lastKeyTime) > 0.1) PlotCur(st);
   if (key.empty()) return;

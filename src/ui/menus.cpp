@@ -22,6 +22,7 @@
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
 #include "tnc/ports.h"
+#include "tnc/tnc_dialogue.h"
 #include "ui/map_link.h"
 
 namespace {
@@ -86,9 +87,7 @@ std::string bandsMenu(Station& st) {
     toggle(st.transmit.kamBothPorts);
   }
   bool reinit = (a == "H" || a == "V") && (st.ports.tncIsAea || st.ports.tncIsKam || path != oldPath);
-  if (reinit) {
-    // wired when the TNC initialisation exists (the TNC is set up again for the band)
-  }
+  if (reinit) initTnc(st);
   return a;
 }
 
@@ -189,7 +188,7 @@ void wideChoice(Station& st) {
   if (a == "W") alias = "WIDE";
   if (a == "R") alias = "RELAY";
   if (st.identity.hfBand) alias = "ECHO";
-  // wired when the TNC initialisation exists (the new alias is given to the TNC)
+  initTnc(st);
   if (alias == "WIDE") setMid(st.lists.positionList[0], 45, "WIDE (manual) ");
 }
 
@@ -214,7 +213,7 @@ std::string modesMenu(Station& st) {
       s.dxMode = false;
       s.logBeacons = true;
     }
-    // wired when the TNC initialisation exists (the UNPROTO destination changes)
+    initTnc(st);
     drawCountdownLine(st);
   }
   if (a == "N") {
@@ -367,9 +366,9 @@ void operationsMenu(Station& st) {
   } else if (a == "C") {
     std::string port = ask(st, "COMMunicate with GPS, WX, DF or TNC port");
     if (port == "T" || port.empty()) {
-      // wired when tncTerminal exists ("Entering CMD: mode...")
+      tncTerminal(st, "T", "Entering CMD: mode...");
     } else if (port == "G" && st.ports.singlePortGps) {
-      // wired when tncTerminal exists ("Entering HSP: mode...")
+      tncTerminal(st, "G", "Entering HSP: mode...");
     } else {
       auxTerminal(st);
     }
@@ -443,7 +442,7 @@ std::string setupMenu(Station& st) {
   std::string a = ask(st, "SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC");
   std::string result = a;
   if (a == "T") {
-    // wired when the TNC initialisation exists
+    initTnc(st);
   } else if (a == "P") {
     askPeriods(st);
   } else if (a == "S") {

@@ -83,6 +83,7 @@ TEST(OpenPorts, TncPrimitivesReachTheTnc) {
   openPorts(t.st);
   TncSimulator* tnc = simulatorOf(t.st.ports.tnc.get());
   ASSERT_NE(tnc, nullptr);
+  tncRead(t.st, tncWaiting(t.st));  // the TNC's answers to the set-up at start
   tncWrite(t.st, "\x03");
   EXPECT_EQ(tncWaiting(t.st), 4);
   EXPECT_EQ(tncRead(t.st, 10), "cmd:");

@@ -42,6 +42,15 @@ TEST(Dispatch, PagingKeysPageTheListScreens) {
   EXPECT_EQ(left(k.row(6), 5), "W3DEM");
 }
 
+TEST(Dispatch, AKeyKeptByAnInterruptedDrawingGoesFirstAndTheNextKeyIsNotLost) {
+  KeyedStation k("L");
+  k.st.keyboard.pushedKey = "P";
+  typeKeys(k.st, 1);
+  EXPECT_EQ(k.st.screen.screenCode, "POSITS");
+  typeKeys(k.st, 1);
+  EXPECT_EQ(k.st.screen.screenCode, "LSL");
+}
+
 TEST(Dispatch, F7ChangesNothingOnTwentyFiveRowHardware) {
   KeyedStation k("{F7}");
   k.st.screen.maxTextRows = 25;
