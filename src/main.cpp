@@ -26,7 +26,7 @@ const char* const kUsage =
     "  /B                 restore the last backup at start\n"
     "  /XXX               use the configuration file CFIG68c.XXX\n"
     "  --dir DIR          the station directory\n"
-    "  --com1 SPEC .. --com4 SPEC\n"
+    "  --com1 PORT .. --com4 PORT\n"
     "                     bind a port: a device path, tcp:HOST:PORT, sim, sim:CAPTURE or none\n"
     "  --tnc-log FILE     append every byte written to the TNC port to FILE\n"
     "  --headless         no window\n"
@@ -95,9 +95,9 @@ CommandLine parseArguments(const std::vector<std::string>& args) {
     } else if (a == "--dir") {
       c.options.stationDir = takeValue(args, i);
     } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
-      std::string spec = takeValue(args, i);
-      if (spec.empty()) throw UsageError{a + " needs a port spec"};
-      c.options.comSpecs[static_cast<size_t>(a[5] - '1')] = spec;
+      std::string binding = takeValue(args, i);
+      if (binding.empty()) throw UsageError{a + " needs a port binding"};
+      c.options.comSpecs[static_cast<size_t>(a[5] - '1')] = binding;
     } else if (a == "--tnc-log") {
       c.options.tncLog = takeValue(args, i);
     } else if (a == "--headless") {
@@ -149,21 +149,21 @@ void checkKeyScript(CommandLine& c) {
 // file named by sim:CAPTURE must exist; a relative one is also looked for in the station directory.
 void bindPorts(CommandLine& c) {
   for (size_t n = 0; n < c.options.comSpecs.size(); ++n) {
-    std::string& spec = c.options.comSpecs[n];
-    if (spec.empty()) {
+    std::string& binding = c.options.comSpecs[n];
+    if (binding.empty()) {
       const char* env = std::getenv(("TARN_COM" + std::to_string(n + 1)).c_str());
-      if (env && *env) spec = env;
+      if (env && *env) binding = env;
     }
-    if (spec.rfind("sim:", 0) != 0) continue;
-    fs::path capture = spec.substr(4);
+    if (binding.rfind("sim:", 0) != 0) continue;
+    fs::path capture = binding.substr(4);
     std::error_code ec;
     if (fs::is_regular_file(capture, ec)) {
-      spec = "sim:" + fs::absolute(capture, ec).string();
+      binding = "sim:" + fs::absolute(capture, ec).string();
       continue;
     }
     fs::path inStation = fs::path(c.options.stationDir) / capture;
     if (capture.is_relative() && fs::is_regular_file(inStation, ec)) {
-      spec = "sim:" + inStation.string();
+      binding = "sim:" + inStation.string();
       continue;
     }
     throw UsageError{"COM" + std::to_string(n + 1) + ": the capture file " + capture.string() + " does not exist"};

@@ -57,7 +57,7 @@ struct TrappedError {
 // What the command line asks of the platform (parsed by main.cpp).
 struct PlatformOptions {
   std::string stationDir;               // the station directory (holds SYSTEM/, MAPS/, ...)
-  std::array<std::string, 4> comSpecs;  // COM1..COM4 port specs; empty = default /dev/ttyS(n-1)
+  std::array<std::string, 4> comSpecs;  // COM1..COM4 port bindings; empty = default /dev/ttyS(n-1)
   std::string tncLog;                   // append every byte written to the TNC port here
   bool headless = false;
   std::optional<std::string> clockStart;  // ISO local time: run on the virtual clock
@@ -92,7 +92,7 @@ class SerialPort {
   virtual void write(std::string_view bytes) = 0;  // sends the bytes unchanged
   virtual int modemControl() = 0;                  // the modem-control register
   virtual void setModemControl(int value) = 0;
-  virtual std::string description() const = 0;  // the spec it was opened from
+  virtual std::string description() const = 0;  // the binding it was opened from
 };
 
 // The backend: what differs between a window and a headless run. Platform calls it only from
@@ -289,10 +289,10 @@ class Platform {
   void requestQuit();
 
   // ---- Serial ports ----
-  // Opens "COM1:".."COM4:" (n = 1..4) at `baud` from its bound spec. Returns null and fills `error`
+  // Opens "COM1:".."COM4:" (n = 1..4) at `baud` from the port it is bound to. Returns null and fills `error`
   // when it cannot be opened. The TNC port (`isTnc`) also copies every byte written to --tnc-log.
   std::unique_ptr<SerialPort> openComPort(int n, int baud, bool isTnc, std::string& error);
-  std::string comSpec(int n) const;  // the spec bound to COMn
+  std::string comSpec(int n) const;  // what COMn is bound to
 
   // ---- Files ----
   // The host path of a DOS name: "\CFIG68c.TRN" or "SYSTEM\initTAPR.tnc" under the station

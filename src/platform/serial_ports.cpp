@@ -1,4 +1,4 @@
-// COM1..COM4: which spec each is bound to, and opening the port a spec names.
+// COM1..COM4: which binding each is bound to, and opening the port a binding names.
 
 #include "platform/serial_ports.h"
 
@@ -36,29 +36,29 @@ bool parseTcp(std::string_view rest, PortSpec& out, std::string& error) {
 
 }  // namespace
 
-bool parsePortSpec(std::string_view spec, PortSpec& out, std::string& error) {
+bool parsePortSpec(std::string_view binding, PortSpec& out, std::string& error) {
   out = PortSpec{};
-  if (spec == "none") return true;
-  if (spec == "sim") {
+  if (binding == "none") return true;
+  if (binding == "sim") {
     out.kind = PortSpec::Sim;
     return true;
   }
-  if (startsWith(spec, "sim:")) {
+  if (startsWith(binding, "sim:")) {
     out.kind = PortSpec::Sim;
-    out.capture = std::string(spec.substr(4));
+    out.capture = std::string(binding.substr(4));
     if (out.capture.empty()) {
       error = "want sim or sim:CAPTURE";
       return false;
     }
     return true;
   }
-  if (startsWith(spec, "tcp:")) return parseTcp(spec.substr(4), out, error);
-  if (!spec.empty() && spec.front() == '/') {
+  if (startsWith(binding, "tcp:")) return parseTcp(binding.substr(4), out, error);
+  if (!binding.empty() && binding.front() == '/') {
     out.kind = PortSpec::Device;
-    out.path = std::string(spec);
+    out.path = std::string(binding);
     return true;
   }
-  error = "not a port spec (a device path, tcp:HOST:PORT, sim, sim:CAPTURE or none): " + std::string(spec);
+  error = "not a port binding (a device path, tcp:HOST:PORT, sim, sim:CAPTURE or none): " + std::string(binding);
   return false;
 }
 
@@ -70,9 +70,9 @@ std::string findCaptureFile(const std::string& capture, const std::string& stati
   return std::filesystem::exists(inStation, ignored) ? inStation.string() : capture;
 }
 
-bool checkPortSpec(std::string_view spec, const std::string& stationDir, std::string& error) {
+bool checkPortSpec(std::string_view binding, const std::string& stationDir, std::string& error) {
   PortSpec parsed;
-  if (!parsePortSpec(spec, parsed, error)) return false;
+  if (!parsePortSpec(binding, parsed, error)) return false;
   if (parsed.kind != PortSpec::Sim || parsed.capture.empty()) return true;
   std::vector<CaptureStep> steps;
   return loadCapture(findCaptureFile(parsed.capture, stationDir), steps, error);
@@ -102,10 +102,10 @@ std::string Platform::comSpec(int n) const {
 
 std::unique_ptr<SerialPort> Platform::openComPort(int n, int baud, bool isTnc, std::string& error) {
   std::string name = "COM" + std::to_string(n) + ":";
-  std::string spec = comSpec(n);
+  std::string binding = comSpec(n);
   PortSpec parsed;
-  if (spec.empty() || !parsePortSpec(spec, parsed, error)) {
-    error = name + " " + (spec.empty() ? "is not a port" : error);
+  if (binding.empty() || !parsePortSpec(binding, parsed, error)) {
+    error = name + " " + (binding.empty() ? "is not a port" : error);
     return nullptr;
   }
   std::unique_ptr<SerialPort> port;
@@ -124,20 +124,20 @@ std::unique_ptr<SerialPort> Platform::openComPort(int n, int baud, bool isTnc, s
       if (!parsed.capture.empty() && !loadCapture(findCaptureFile(parsed.capture, options_.stationDir), steps, error)) {
         break;
       }
-      auto sim = std::make_unique<SimPort>([this] { return elapsed(); }, spec);
+      auto sim = std::make_unique<SimPort>([this] { return elapsed(); }, binding);
       sim->simulator().setCapture(std::move(steps));
       port = std::move(sim);
       break;
     }
   }
   if (!port) {
-    error = name + " (" + spec + ") " + error;
+    error = name + " (" + binding + ") " + error;
     return nullptr;
   }
   if (!isTnc || options_.tncLog.empty()) return port;
   std::ofstream log(options_.tncLog, std::ios::binary | std::ios::app);
   if (!log) {
-    error = name + " (" + spec + ") cannot write the TNC log " + options_.tncLog;
+    error = name + " (" + binding + ") cannot write the TNC log " + options_.tncLog;
     return nullptr;
   }
   return std::make_unique<LoggedPort>(std::move(port), std::move(log));

@@ -1,5 +1,5 @@
 #pragma once
-// Serial ports behind Platform::openComPort: the port specs "COM1:".."COM4:" are bound to, and the
+// Serial ports behind Platform::openComPort: the port bindings "COM1:".."COM4:" are bound to, and the
 // kinds of port they open.
 //
 //   /dev/ttyUSB0       a serial device: raw 8N1 at the speed, non-blocking; DTR and RTS follow bits
@@ -30,13 +30,13 @@ struct PortSpec {
   std::string capture;  // Sim: the capture file, "" for none
 };
 
-// Reads a port spec. Returns false and fills `error` when it is not one.
-bool parsePortSpec(std::string_view spec, PortSpec& out, std::string& error);
-// The file a "sim:CAPTURE" spec names: as given when it exists (absolute or from the current
+// Reads a port binding. Returns false and fills `error` when it is not one.
+bool parsePortSpec(std::string_view binding, PortSpec& out, std::string& error);
+// The file a "sim:CAPTURE" binding names: as given when it exists (absolute or from the current
 // directory), else below the station directory.
 std::string findCaptureFile(const std::string& capture, const std::string& stationDir);
-// Checks a spec before the program starts: it parses, and a capture it names exists and reads.
-bool checkPortSpec(std::string_view spec, const std::string& stationDir, std::string& error);
+// Checks a binding before the program starts: it parses, and a capture it names exists and reads.
+bool checkPortSpec(std::string_view binding, const std::string& stationDir, std::string& error);
 
 std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error);
 std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error);
@@ -91,5 +91,5 @@ class LoggedPort : public SerialPort {
   std::ofstream log_;
 };
 
-// The simulator behind a port opened from a "sim" spec (through a LoggedPort too), or null.
+// The simulator behind a port opened from a "sim" binding (through a LoggedPort too), or null.
 TncSimulator* simulatorOf(SerialPort* port);

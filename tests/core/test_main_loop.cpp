@@ -39,7 +39,7 @@ TEST(TncLines, NoTncModeWordNoReading) {
   TestStation t;
   FakeSerial* tnc = attachTnc(t);
   t.st.ports.tncModeWord = "TERM";
-  tnc->feed("W1AW>APRS:a long enough line\r");
+  tnc->feed("W1AW>TARN:a long enough line\r");
   mainLoopPass(t.st);
   EXPECT_GT(tnc->waiting(), 0);
 }
@@ -47,9 +47,9 @@ TEST(TncLines, NoTncModeWordNoReading) {
 TEST(TncLines, LineWithoutCarriageReturnTakenAfterOneSecond) {
   TestStation t;
   FakeSerial* tnc = attachTnc(t);
-  tnc->feed("W1AW>APRS:no end");
+  tnc->feed("W1AW>TARN:no end");
   double before = t.platform.elapsed();
-  EXPECT_EQ(readTncLine(t.st, 1), "W1AW>APRS:no end");
+  EXPECT_EQ(readTncLine(t.st, 1), "W1AW>TARN:no end");
   EXPECT_GE(t.platform.elapsed() - before, 1);
   EXPECT_EQ(t.st.loop.rxPartial, "");
 }
@@ -60,8 +60,8 @@ TEST(TncLines, LeadingControlBytesStrippedButControlBKept) {
     const char* line;
   };
   const Case cases[] = {
-      {"\nW1AW>APRS:x\r", "W1AW>APRS:x"},
-      {"\x02W1AW>APRS:x\r", "\x02W1AW>APRS:x"},
+      {"\nW1AW>TARN:x\r", "W1AW>TARN:x"},
+      {"\x02W1AW>TARN:x\r", "\x02W1AW>TARN:x"},
       {"\n\x01\x02\x01W1AW\r", "\x02\x01W1AW"},
       {"\r", ""},
   };
@@ -85,11 +85,11 @@ TEST(TncLines, RestOfTheReadStaysForTheNextLine) {
 TEST(TncLines, FourteenthLineOverwritesSlotZero) {
   TestStation t;
   FakeSerial* tnc = attachTnc(t);
-  for (int i = 1; i <= 14; ++i) tnc->feed("LINE" + std::to_string(i) + ">APRS:test\r\n");
+  for (int i = 1; i <= 14; ++i) tnc->feed("LINE" + std::to_string(i) + ">TARN:test\r\n");
   receiveTncLines(t.st);
-  EXPECT_EQ(t.st.loop.rawLineHistory[0], "LINE14>APRS:test");
-  EXPECT_EQ(t.st.loop.rawLineHistory[1], "LINE2>APRS:test");
-  EXPECT_EQ(t.st.loop.rawLineHistory[12], "LINE13>APRS:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[0], "LINE14>TARN:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[1], "LINE2>TARN:test");
+  EXPECT_EQ(t.st.loop.rawLineHistory[12], "LINE13>TARN:test");
   EXPECT_EQ(t.st.loop.rawLineHistory[13], "");
   EXPECT_EQ(t.st.loop.rawLineIndex, 1);
   EXPECT_EQ(t.st.errors.packetCount, 14);

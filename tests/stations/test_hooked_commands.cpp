@@ -28,7 +28,7 @@ TEST(HookedCommands, PositionMenuShowsTheStationLines) {
   EXPECT_EQ(rowToIndex(k.st, k.st.ui.positionPage), 2);
   showHooked(k.st, 2);
   int r = k.rows();
-  EXPECT_EQ(rtrim(k.row(r - 3)), " Cursr@*ST02     >APRS,RELAY*:            Heard:  7  .  .  .  .  .  .  .  .  .");
+  EXPECT_EQ(rtrim(k.row(r - 3)), " Cursr@*ST02     >TARN,RELAY*:            Heard:  7  .  .  .  .  .  .  .  .  .");
   EXPECT_EQ(rtrim(k.row(r - 2)), " Pos:@201429/3850.00N/07710.00W>090/030Moving ST02");
   EXPECT_EQ(rtrim(k.row(r - 1)), " Bcn:>Beacon text of ST02");
 }

@@ -79,7 +79,7 @@ TEST(ListScreens, DigipeatersAndAllBeacons) {
   showHeaders(t.st);
   EXPECT_EQ(t.st.screen.screenCode, "LSD");
   EXPECT_EQ(rtrim(t.row(4)), "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
-  EXPECT_EQ(rtrim(t.row(7)), "*ST01     >APRS,RELAY*:");
+  EXPECT_EQ(rtrim(t.row(7)), "*ST01     >TARN,RELAY*:");
 
   StationTables& l = t.st.lists;
   fillPositions(t.st, 2);

@@ -1,5 +1,5 @@
 #pragma once
-// A test station whose COM ports are bound to the specs a test gives (TestStation binds them all to
+// A test station whose COM ports are bound to the bindings a test gives (TestStation binds them all to
 // "none"), with an optional TNC log and key script.
 
 #include <array>
@@ -12,9 +12,9 @@ struct PortStation {
   Platform platform;
   Station st;
 
-  explicit PortStation(std::array<std::string, 4> specs = {"none", "none", "none", "none"},
+  explicit PortStation(std::array<std::string, 4> bindings = {"none", "none", "none", "none"},
                        const std::string& tncLog = "", const std::string& keys = "")
-      : dir(TestStation::makeStationDir()), platform(options(dir, specs, tncLog, keys)), st(platform) {
+      : dir(TestStation::makeStationDir()), platform(options(dir, bindings, tncLog, keys)), st(platform) {
     probeDisplay(st);
     initDefaults(st, "");
   }
@@ -33,13 +33,13 @@ struct PortStation {
     return text;
   }
 
-  static PlatformOptions options(const std::filesystem::path& dir, const std::array<std::string, 4>& specs,
+  static PlatformOptions options(const std::filesystem::path& dir, const std::array<std::string, 4>& bindings,
                                  const std::string& tncLog, const std::string& keys) {
     PlatformOptions o;
     o.stationDir = dir.string();
     o.headless = true;
     o.clockStart = "2026-12-20T14:32:00";
-    o.comSpecs = specs;
+    o.comSpecs = bindings;
     o.tncLog = tncLog;
     o.keys = keys;
     return o;

@@ -17,9 +17,9 @@ TEST(OpenPorts, TncPortOpensItsOwnSpecAndDrivesThatRegister) {
   };
   const Case cases[] = {{"COM1:", 0, 1020}, {"COM2:", 1, 764}, {"COM3:", 2, 1004}, {"com4", 3, 748}};
   for (const Case& c : cases) {
-    std::array<std::string, 4> specs{"none", "none", "none", "none"};
-    specs[static_cast<size_t>(c.comIndex)] = "sim";
-    PortStation t(specs);
+    std::array<std::string, 4> bindings{"none", "none", "none", "none"};
+    bindings[static_cast<size_t>(c.comIndex)] = "sim";
+    PortStation t(bindings);
     t.st.ports.tncPortName = c.name;
     t.st.map.view.centreLat = 38.9f;
     t.st.map.view.centreLon = 77.03f;

@@ -1,4 +1,4 @@
-// The port specs COM1..COM4 are bound to, through real devices, sockets and the simulator.
+// The port bindings COM1..COM4 are bound to, through real devices, sockets and the simulator.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -76,7 +76,7 @@ TEST(PortSpecs, BindingsFromOptionsEnvironmentAndDefaults) {
   unsetenv("TARN_COM3");
 
   struct Case {
-    const char* spec;
+    const char* binding;
     bool good;
     PortSpec::Kind kind;
   };
@@ -91,11 +91,11 @@ TEST(PortSpecs, BindingsFromOptionsEnvironmentAndDefaults) {
   for (const Case& c : cases) {
     PortSpec parsed;
     std::string error;
-    EXPECT_EQ(parsePortSpec(c.spec, parsed, error), c.good) << c.spec;
+    EXPECT_EQ(parsePortSpec(c.binding, parsed, error), c.good) << c.binding;
     if (c.good) {
-      EXPECT_EQ(parsed.kind, c.kind) << c.spec;
+      EXPECT_EQ(parsed.kind, c.kind) << c.binding;
     } else {
-      EXPECT_FALSE(error.empty()) << c.spec;
+      EXPECT_FALSE(error.empty()) << c.binding;
     }
   }
   PortSpec v6;
@@ -139,8 +139,8 @@ TEST(PortSpecs, PseudoTerminalRoundTripThroughItsDevicePath) {
 TEST(PortSpecs, TcpToALoopbackListener) {
   int tcpPort = 0;
   int listener = listenOnLoopback(tcpPort);
-  std::string spec = "tcp:127.0.0.1:" + std::to_string(tcpPort);
-  PortStation t({spec, "none", "none", "none"});
+  std::string binding = "tcp:127.0.0.1:" + std::to_string(tcpPort);
+  PortStation t({binding, "none", "none", "none"});
   std::string error;
   auto port = t.platform.openComPort(1, 1200, true, error);
   ASSERT_TRUE(port) << error;

@@ -23,7 +23,7 @@ inline void fillLatest(Station& st, int n) {
   for (int i = 1; i <= n; ++i) {
     std::string call = "ST" + zeroPad(i, 2);
     st.lists.latestList[i] = padTo(padTo(call, 10) + "201430 >Beacon text of " + call, 120);
-    st.lists.headerList[i] = padTo("*" + call + ">APRS,RELAY*:", 80);
+    st.lists.headerList[i] = padTo("*" + call + ">TARN,RELAY*:", 80);
   }
   st.lists.latestCount = n;
 }

@@ -111,11 +111,11 @@ def cp437_glyphs(paths, height):
 
 
 def main():
-    out_path, specs = sys.argv[1], sys.argv[2:]
+    out_path, fonts = sys.argv[1], sys.argv[2:]
     lines = ["// Generated at build time from the console fonts; do not edit.", "#include <cstdint>", "",
              "namespace fontdata {", ""]
-    for spec in specs:
-        name, height, paths = spec.split(":", 2)
+    for font in fonts:
+        name, height, paths = font.split(":", 2)
         rows, missing = cp437_glyphs(paths.split(","), int(height))
         if missing:
             print(f"{name}: no glyph for code page 437 characters {missing}", file=sys.stderr)
