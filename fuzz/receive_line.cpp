@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "decode/decoder.h"
 #include "stations/list_maintenance.h"
+#include "table_invariants.h"
 
 namespace {
 
@@ -38,27 +39,6 @@ void fill(Station& st) {
   }
   st.lists.outgoingCount = 10;
   for (int i = 1; i <= 10; ++i) st.lists.outgoingMsgs[i] = "K1FUL    :queued{" + std::to_string(i % 10);
-}
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-void checkTables(const Station& st) {
-  const StationTables& t = st.lists;
-  check(t.positionCount >= 0 && t.positionCount <= maxStations);
-  check(t.latestCount >= 0 && t.latestCount <= maxStations);
-  check(t.allCount >= 0 && t.allCount <= maxAllRecords);
-  check(t.incomingCount >= 0 && t.incomingCount <= maxIncomingMessages);
-  check(t.bulletinCount >= 0 && t.bulletinCount <= maxBulletins);
-  check(t.mailNext >= 0 && t.mailNext <= mailRingSize);
-  for (int i = 0; i <= t.positionCount; ++i) check(t.positionList[i].size() == positionWidth);
-  for (int i = 0; i <= t.latestCount; ++i) check(t.latestList[i].size() == latestWidth);
-  for (int i = 1; i <= t.latestCount; ++i) check(t.headerList[i].size() == headerWidth);
-  for (int i = 1; i <= t.allCount; ++i) check(t.allList[i].size() == allWidth);
-  for (int i = 1; i <= t.bulletinCount; ++i) check(t.bulletinLines[i].size() == bulletinWidth);
-  for (int i = 1; i <= t.mailNext; ++i) check(t.messageLines[i].size() == mailWidth);
-  check(st.transmit.outgoingLines.size() <= 32);
 }
 
 // One station for the whole run; each input starts from a saved copy of its tables, empty or full.
@@ -106,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t end = input.find('\r', start);
     if (end == std::string::npos) end = input.size();
     receive(st, input.substr(start, end - start));
-    checkTables(st);
+    requireTableInvariants(st);
     start = end + 1;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
+#include "table_invariants.h"
 
 namespace {
 
@@ -45,23 +46,6 @@ struct Harness {
   }
 };
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-void checkInvariants(const Station& st) {
-  const StationTables& l = st.lists;
-  check(l.positionCount >= 0 && l.positionCount <= maxStations);
-  check(l.latestCount >= 0 && l.latestCount <= maxStations);
-  check(l.allCount >= 0 && l.allCount <= maxAllRecords);
-  check(l.trackCount >= 0 && l.trackCount < trackRows);
-  for (int i = 0; i <= l.positionCount; ++i) check(l.positionList[i].size() == positionWidth);
-  for (int i = 1; i <= l.latestCount; ++i) check(l.latestList[i].size() == latestWidth);
-  for (int i = 1; i <= l.allCount; ++i) check(l.allList[i].size() == allWidth);
-  for (int i = 1; i <= l.trackCount; ++i) check(l.trackHistory[i].size() == positionWidth);
-  for (int index : {l.trackedStation, l.alarmStation}) check(index >= -1 && index <= l.positionCount);
-}
-
 void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t size) {
   Station& st = h.st;
   st.lists = start;
@@ -86,7 +70,7 @@ void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t s
     }
     st.loop.reportLine = line;
     stationRefresh(st);
-    checkInvariants(st);
+    requireTableInvariants(st);
     if (end == input.size()) break;
   }
 }

@@ -10,34 +10,10 @@
 #include "../tests/support/test_station.h"
 #include "core/main_loop.h"
 #include "core/text.h"
+#include "table_invariants.h"
 #include "tnc/ports.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-void checkTables(const Station& st) {
-  const StationTables& t = st.lists;
-  check(t.positionCount >= 0 && t.positionCount <= maxStations);
-  check(t.latestCount >= 0 && t.latestCount <= maxStations);
-  check(t.allCount >= 0 && t.allCount <= maxAllRecords);
-  check(t.heardSlot >= 0 && t.heardSlot <= maxHeardHours);
-  check(t.trackCount >= 0 && t.trackCount < trackRows);
-  check(t.incomingCount >= 0 && t.incomingCount <= maxIncomingMessages);
-  check(t.bulletinCount >= 0 && t.bulletinCount <= maxBulletins);
-  check(t.mailNext >= 0 && t.mailNext <= mailRingSize);
-  for (int i = 0; i <= t.positionCount; ++i) check(t.positionList[i].size() == positionWidth);
-  for (int i = 0; i <= t.latestCount; ++i) check(t.latestList[i].size() == latestWidth);
-  for (int i = 1; i <= t.latestCount; ++i) check(t.headerList[i].size() == headerWidth);
-  for (int i = 1; i <= t.allCount; ++i) check(t.allList[i].size() == allWidth);
-  for (int i = 1; i <= t.trackCount; ++i) check(t.trackHistory[i].size() == positionWidth);
-  for (int index : {t.trackedStation, t.alarmStation, t.hookedStation}) {
-    check(index >= -1 && index <= t.positionCount);
-  }
-  check(st.loop.rawLineIndex >= 0 && st.loop.rawLineIndex < 13);
-}
 
 void ownStation(Station& st) {
   st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
@@ -88,13 +64,13 @@ void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t s
     h.tnc->feed(std::string(reinterpret_cast<const char*>(data + at), n));
     at += n;
     if (tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos) receiveTncLines(st);
-    checkTables(st);
+    requireTableInvariants(st);
   }
   // A last CR ends what is left, so the line still being assembled is decoded too.
   h.tnc->feed("\r");
   while (h.tnc->waiting() > 0 || st.loop.rxPartial.find('\r') != std::string::npos) {
     receiveTncLines(st);
-    checkTables(st);
+    requireTableInvariants(st);
   }
 }
 
