@@ -18,6 +18,7 @@
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
 #include "tnc/recovery.h"
+#include "tnc/transmit.h"
 #include "ui/dispatch.h"
 
 namespace {
@@ -145,7 +146,7 @@ void sendNetconObject(Station& st) {
   for (int row = l.netconIndex; row <= st.lists.positionCount && row < kTableRows; ++row) {
     if (mid(st.lists.positionList[row], 18, 1) != "*") continue;
     st.keyboard.currentKey = "X";
-    // wired when sendObject exists: sendObject(st, "+", row)
+    sendObject(st, "+", row);
     st.keyboard.currentKey = "";
     break;
   }
@@ -261,7 +262,7 @@ void housekeeping(Station& st) {
   if (st.time.currentHour != st.lists.heardCount[slot][0]) hourTick(st);
   soundAlarm(st);
   screenSaver(st);
-  // wired when the transmit check exists (runs when currentKey is "X" or transmitEnabled)
+  transmitCheck(st);
   st.keyboard.currentKey = "";
   drawCountdownLine(st);
   l.hfRateFactor = st.identity.hfBand ? 2 : 1;

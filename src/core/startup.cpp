@@ -9,6 +9,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "files/backup.h"
 #include "map/map_list.h"
 #include "map/projection.h"
 #include "map/redraw.h"
@@ -242,7 +243,7 @@ void startStation(Station& st, const std::string& commandTail) {
   runTrapped(st, [&] { readMapList(st); });
   if (st.settings.restoreFromBackup) {
     st.errors.currentFileName = "BACKUP.BK";
-    // wired when the backup restore exists
+    runTrapped(st, [&] { restoreBackup(st); });
   }
   if (st.ports.gpsOnAux || st.ports.singlePortGps) {
     if (st.lists.positionList[0].size() >= 42) setMid(st.lists.positionList[0], 26, "0000.00N/00000.00");

@@ -11,6 +11,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "tnc/transmit.h"
 
 std::string countdownCell(double seconds) {
   long s = static_cast<long>(seconds);  // cut towards zero, as the clock difference is whole seconds
@@ -73,7 +74,7 @@ void drawCountdownLine(Station& st) {
     printText(st, 1, 60, std::string(on ? " ToGo:" : " OFF! ") + std::string(15, ' '));
     boxColour = on ? 12 : 13;
     printText(st, 1, 66, countdownCells(st, now));
-    // wired when sendPendingQuery exists (the query of the transmit schedule goes out here)
+    sendPendingQuery(st);
   }
   std::string hourMinute = mid(st.time.clockStamp, 3, 4);
   printText(st, 1, 52, "At " + hourMinute + (st.identity.clockIsUtc ? "z" : " "));
@@ -84,7 +85,7 @@ void drawCountdownLine(Station& st) {
     boxRow(st, 1, 14, 180, 364);
   }
   if (st.nav.timeSyncPending) printText(st, 1, 17, " WAITING FOR NEXT GPS TIME... ");
-  // wired when checkMissingDigipeat exists (the own packet not heard back through a digipeater)
+  checkMissingDigipeat(st);
   std::string word = modeWord(st);
   if (word.empty()) return;
   printText(st, 2, 54, " Mode is set to  " + word);

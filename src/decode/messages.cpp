@@ -11,6 +11,7 @@
 #include "decode/queries.h"
 #include "decode/receive.h"
 #include "stations/list_maintenance.h"
+#include "tnc/transmit.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void queueTncLine(Station& st, std::string_view line) {
   std::vector<std::string>& queue = st.transmit.outgoingLines;
   if (static_cast<int>(queue.size()) >= maxQueuedTncLines) queue.erase(queue.begin());
   queue.emplace_back(line);
-  // wired when sendLine exists: the transmit side sends and empties the queue
+  sendQueuedLines(st);
 }
 
 void receiveMessage(Station& st) {
@@ -129,7 +130,8 @@ void matchAck(Station& st, std::string_view sender9, std::string_view number) {
       t.outgoingNextTime[j] = static_cast<float>(now - 1);
       t.outgoingInterval[j] = 8;
     }
-    // wired when sendMessages exists: sendMessages(st, "") runs the transmit scheduler
+    // Without a TNC port the pass would only advance the schedule of a message that never left.
+    if (st.ports.tnc) sendMessages(st, "");
     return;
   }
 }

@@ -4,4 +4,5 @@
 #include <string>
 
 struct FileState {
+  std::string frequencyFileName;  // the FREQ or HF backup last loaded: the next save's default
 };

@@ -10,6 +10,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "files/backup.h"
 #include "tnc/ports.h"
 #include "tnc/recovery.h"
 
@@ -323,7 +324,7 @@ void restoreTncAndQuit(Station& st) {
   for (int i = 0; i < 4; ++i) printRow(st, notesRow + i, 1, notes[i]);
   sendRestore(st, lines, true);
   st.errors.currentFileName = "BACKUP.BK";
-  // wired when writeBackupFile exists
+  writeBackupFile(st, "BACKUP.BK");
   throw EndProgram{0, true};
 }
 
@@ -333,4 +334,5 @@ void quitStation(Station& st) {
   tncWrite(st, kControlC);
   tncSendLine(st, "B E " + restoredBeacon(st, ""));
   sendRestore(st, lines, false);
+  writeQuitBackup(st);
 }

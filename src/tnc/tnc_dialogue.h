@@ -20,6 +20,6 @@ void tncTerminal(Station& st, std::string_view which, std::string_view banner);
 // The quit command: asks, and on Q restores the TNC with SYSTEM\RESTORE.TNC and ends the program
 // (throws EndProgram with tncRestored set). Any other key returns to the station.
 void restoreTncAndQuit(Station& st);
-// The quit's TNC restore without its questions and without waiting (the program is already ending:
-// the window was closed or SIGINT/SIGTERM arrived, and every wait would end at once).
+// The quit's TNC restore and BAKS\BACKUP.BK without its questions and without waiting (the program
+// is already ending: the window was closed or SIGINT/SIGTERM arrived, and every wait would end at once).
 void quitStation(Station& st);

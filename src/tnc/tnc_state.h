@@ -50,8 +50,9 @@ struct TransmitState {
   std::string unprotoPath = "RELAY";
   std::string pendingTncCommand;
   std::string lastPathAnswer;  // the last path typed at the path dialogue (the fatal dump shows it)
-  double nextBeaconTime = 0;
-  double nextPositTime = 0;
+  // Nothing of the own station is due before the ports open: openPorts schedules the first ones.
+  double nextBeaconTime = 86400;
+  double nextPositTime = 86400;
   float gpsPositPeriod = 540;
   bool gridSquareMode = false;
   double lastOwnDigipeatHeard = 0;         // clock when the own packet was last heard digipeated
@@ -64,5 +65,8 @@ struct TransmitState {
   double nextObjectDue = 0;
   double nextMessageDue = 0;
   int queryRepeats = 0;
+  double lastTransmitCheck = 0;  // clock of the previous transmit check (a later one means midnight passed)
+  std::string lastSentReport;    // the own position report as sent last time
+  double lastSendAnnounce = 0;   // clock of the last " Sending to TNC " (0 = nothing sent yet)
   std::array<std::string, 13> digipeaterPaths{};  // 1..12; "*" marks an empty slot
 };

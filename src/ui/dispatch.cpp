@@ -21,6 +21,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "tnc/tnc_dialogue.h"
+#include "tnc/transmit.h"
 #include "ui/map_link.h"
 #include "ui/menus.h"
 
@@ -307,7 +308,7 @@ void extendedCommand(Station& st, int scan) {
     case scanAltA:
       return;  // wired when the DX cluster's all-spots screen exists
     case scanAltB:
-      return;  // wired when the beacon-text entry exists
+      return enterBeaconText(st);
     case scanAltE:
       if (st.screen.screenCode != "BLTNS") return;
       st.messages.newBulletin = false;

@@ -11,6 +11,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "files/backup.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
 #include "map/find.h"
@@ -23,6 +24,7 @@
 #include "stations/position_text.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
+#include "tnc/transmit.h"
 #include "ui/map_link.h"
 
 namespace {
@@ -59,15 +61,15 @@ void toggle(bool& flag) { flag = !flag; }
 void xmtChoice(Station& st, const std::string& answer) {
   if (answer == "A") {
     if (st.transmit.gridSquareMode) return;
-    // wired when the transmit check exists (beacon, position, objects and messages)
+    transmitCheck(st);
   } else if (answer == "B") {
-    // wired when sendBeacon exists
+    sendBeacon(st);
   } else if (answer == "M" || answer == "U") {
-    // wired when sendMessages exists (M the messages, U the bulletins)
+    sendMessages(st, answer);
   } else if (answer == "P") {
-    // wired when sendPosition exists
+    sendPosition(st);
   } else if (answer == "O") {
-    // wired when sendObjects exists
+    sendObjects(st);
   }
 }
 
@@ -205,7 +207,7 @@ std::string modesMenu(Station& st) {
     result = "DoPos";
     if (tx.gridSquareMode) st.lists.hookedStation = -1;
     s.logBeacons = !tx.gridSquareMode;
-    // wired when setGridSquareHeader exists (the own records' report headers rewritten)
+    setGridSquareHeader(st);
   }
   if (a == "I") {
     toggle(s.ignoreMode);
@@ -277,7 +279,7 @@ void xmtMenu(Station& st) {
 void fileMenu(Station& st) {
   std::string a = ask(st, "FILE CMDs: Append, ChgMpLst, DOS, Load, OrderLsts, Replay, Save, ZeroMem");
   if (a == "A" || a == "L") {
-    // wired when the backup reload exists (load or append a backup file)
+    loadBackup(st, a);
   } else if (a == "C") {
     changeMapList(st);
     drawSettingsLine(st);
@@ -289,7 +291,7 @@ void fileMenu(Station& st) {
   } else if (a == "R") {
     // wired when the log replay exists
   } else if (a == "S") {
-    // wired when writeBackupFile exists
+    saveBackup(st);
   } else if (a == "Z") {
     zeroMemory(st);
     st.screen.mapPageStale = true;
@@ -355,7 +357,7 @@ void operationsMenu(Station& st) {
   } else if (a == "D") {
     // wired when the digipeater-path list editor exists
   } else if (a == "P") {
-    // wired when announceSend exists (" Sending to TNC ")
+    announceSend(st);
     if (st.settings.transmitEnabled) tncSendLine(st, "Ping! (test pkt via " + st.transmit.unprotoPath + ")");
   } else if (a == "Q") {
     // wired when the radius query exists
@@ -385,7 +387,7 @@ void wxMenu(Station& st) {
   } else if (a == "G" || a == "L") {
     // wired when the NWS site and weather files exist (then every station is plotted again)
   } else if (a == "Q") {
-    // wired when announceSend exists (" Sending to TNC ")
+    announceSend(st);
     tncSendLine(st, "?WX?");
   } else if (a == "S") {
     promptText(st, "Not yet implemented..");

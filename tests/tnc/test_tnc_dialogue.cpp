@@ -317,6 +317,9 @@ TEST(QuitStation, RestoresTheTncWithoutWaitingOnAnEndingProgram) {
             "\x03"
             "B E 120\rECHO ON\rFLOW ON\rAUTOLF ON\r\n");
   EXPECT_EQ(d.sim().setting("BEACON"), "E 120");
+  std::vector<std::string> backup;
+  EXPECT_TRUE(d.t.platform.readLines("BAKS\\BACKUP.BK", backup));  // the tables are kept too
+  EXPECT_FALSE(backup.empty());
 }
 
 }  // namespace

@@ -1,0 +1,418 @@
+// The transmit schedules and every sender of the station's own packets.
+#include "tnc/transmit.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/main_loop.h"
+#include "core/screen.h"
+#include "core/station_state.h"
+#include "core/text.h"
+#include "decode/messages.h"
+#include "map/overlays.h"
+#include "map/plotting.h"
+#include "stations/list_maintenance.h"
+#include "stations/list_screens.h"
+#include "tnc/ports.h"
+
+namespace {
+
+const std::string kControlC = "\x03";
+constexpr double kCharacterTime = 0.02;
+constexpr int kYellow = 14;
+constexpr int kLightRed = 12;
+constexpr int kLightGreen = 10;
+constexpr int kBeaconTextWidth = 95;  // columns 26-120 of the own latest record
+constexpr float kChangedPositPeriod = 8;
+constexpr double kObjectPassSpan = 600;
+constexpr double kMessagePassSpan = 750;
+
+double now(Station& st) { return st.platform.timer(); }
+
+bool forced(const Station& st) { return st.keyboard.currentKey == "X"; }
+
+bool isSlave(const Station& st) { return st.settings.masterSlave == -1; }
+
+std::string ownCall(const Station& st) { return rtrim(left(st.lists.positionList[0], 9)); }
+
+void printRow(Station& st, int row, int col, std::string_view text, int background) {
+  st.platform.printAt(row, col, text, st.screen.textColour, background);
+}
+
+void beep(Station& st) {
+  if (!st.settings.quietMode) st.platform.sound(800, 4);
+}
+
+// The last row a table of per-record schedules may be indexed with.
+int lastScheduledRow(const Station& st) {
+  return std::min({st.lists.positionCount, objectScheduleRows - 1, kTableRows - 1});
+}
+
+int lastOutgoingSlot(const Station& st) { return std::clamp(st.lists.outgoingCount, 0, maxOutgoingMessages); }
+
+// ---- Path warnings ----
+
+void warnEchoOnHf(Station& st) {
+  int h = st.screen.cellHeight;
+  st.platform.fillBox(128, 6 * h, 532, static_cast<int>(11.5 * h), kLightRed);
+  const char* lines[] = {
+      " You have  ECHO  included in your HF path!  Every ", " single packet from your station will be REPEATED ",
+      " by EVERY other station on frequency  Nationwide! ", " On a good day YOU ARE TOTALLY BLOCKING THE FREQ ",
+      " FOR EVERYONE ELSE!  Is your EGO that BIG ?????? "};
+  int row = 7;
+  for (const char* line : lines) printRow(st, row++, 17, line, kLightRed);
+  beep(st);
+}
+
+void warnGateOnHf(Station& st) {
+  beep(st);
+  clearPromptLine(st);
+  st.platform.print(" Do you realy need to digipeat on HF?.  This cuts channel capacity in HALF! ");
+}
+
+void warnGateOnVhf(Station& st) {
+  int h = st.screen.cellHeight;
+  st.platform.fillBox(128, 6 * h, 526, static_cast<int>(13.5 * h), kLightRed);
+  const char* lines[] = {
+      " You have GATE included in your VHF path!  Every ", " single packet from your station is being forced ",
+      " to HF via the local GATE.  HF is 4 times slower ", " and VHF users with GATE set, will tie up the HF ",
+      " net nationwide!  GATE was designed for HF boats ", " and mobiles to relay their  movements back home ",
+      " onto VHF.  The net will choke if VHFers use it. "};
+  int row = 7;
+  for (const char* line : lines) printRow(st, row++, 17, line, kLightRed);
+  beep(st);
+}
+
+void warnAboutPath(Station& st) {
+  const std::string& path = st.transmit.unprotoPath;
+  bool hf = st.identity.hfBand;
+  int gate = instr(path, "GATE");
+  if (hf && instr(path, "ECHO") > 0) {
+    warnEchoOnHf(st);
+  } else if (hf && gate > 4) {
+    warnGateOnHf(st);
+  } else if (!hf && gate > (st.ports.tncIsKam ? 17 : 4)) {
+    warnGateOnVhf(st);
+  }
+}
+
+// ---- Beacon ----
+
+std::string beaconText(const Station& st) { return rtrim(mid(st.lists.latestList[0], 18)); }
+
+// The KAM's AMTOR transmission: the text, then control-C "T" (transmit) and control-C "E" (end).
+void sendAmtor(Station& st, const std::string& text) {
+  tncWrite(st, "\r");
+  tncWrite(st, text);
+  tncWrite(st, kControlC + "T" + kControlC + "E");
+}
+
+void sendAmtorBeacon(Station& st) {
+  const std::string& own = st.lists.latestList[0];
+  tncWrite(st, "\r");
+  tncWrite(st, "TARN DE " + mid(own, 1, 6) + mid(own, 8, 1) + "/" + mid(own, 19, 6) + " " + rtrim(mid(own, 26)) + "\r");
+  tncWrite(st, kControlC + "T" + kControlC + "E");
+}
+
+// Command mode, MYCALL, a disconnect and the pending TNC command, then converse mode and the beacon.
+void beaconDialogue(Station& st) {
+  tncWrite(st, kControlC);
+  waitSeconds(st, kCharacterTime);
+  announceSend(st);
+  std::string answer = readTncLine(st, 1);
+  if (answer.empty()) {
+    tncWrite(st, "\r");
+    waitSeconds(st, kCharacterTime);
+    answer = readTncLine(st, 1);
+  }
+  if (right(rtrim(answer), 4) != "cmd:") showStatusField(st, " TNC not responding ", kLightRed);
+  tncSendLine(st, "MYCALL " + ownCall(st));
+  readTncLine(st, 1);
+  tncSendLine(st, "D");
+  waitSeconds(st, kCharacterTime);
+  readTncLine(st, 1);
+  std::string& pending = st.transmit.pendingTncCommand;
+  if (!pending.empty()) {
+    tncSendLine(st, pending);
+    pending.clear();
+    readTncLine(st, 1);
+  }
+  tncSendLine(st, "conv");
+  waitSeconds(st, 0.1);
+  sendLine(st, beaconText(st));
+}
+
+// ---- Position ----
+
+float ownSpeed(const std::string& own) {
+  if (mid(own, 45, 1) == "P") return 0;
+  std::string speed = mid(own, 49, 3);
+  if (speed.find('%') != std::string::npos || mid(own, 48, 1) != "/") return 0;
+  return static_cast<float>(val(speed));
+}
+
+bool deviceFeedsPosition(const Station& st) {
+  const PortState& p = st.ports;
+  return p.singlePortGps || p.gpsOnAux || p.aux600Baud || p.dfOnAux || p.wxOnAux;
+}
+
+// A hand-placed station keeps its report current; a moving or weather one is only redrawn.
+void refreshOwnTime(Station& st) {
+  const PortState& p = st.ports;
+  if (p.singlePortGps || p.gpsOnAux || st.transmit.gridSquareMode) return;
+  std::string& own = st.lists.positionList[0];
+  std::string symbol = mid(own, 44, 1);
+  bool automatic = right(rtrim(own), 6) == "(auto)";
+  if (automatic || (ownSpeed(own) == 0 && symbol != "_" && symbol != "W")) {
+    setMid(own, 11, mid(st.time.reportTimeStamp, 2, 6));
+    setMid(own, 18, st.time.reportTimeStamp);
+  } else if (st.screen.screenCode == "MAP") {
+    DrwUnit(st, 0, own, st.lists.specialMark[0], st.ui.showJustText, 0, 0);
+  }
+}
+
+std::string positionReport(const Station& st) {
+  const std::string& own = st.lists.positionList[0];
+  if (st.transmit.gridSquareMode) return rtrim(mid(own, 18, 8) + mid(own, 45));
+  return rtrim(mid(own, 18));
+}
+
+std::string amtorPosition(const std::string& own) {
+  std::string text = "TARN DE " + mid(own, 1, 6) + mid(own, 8, 1) + "/";
+  text += mid(own, 19, 6) + "/" + mid(own, 26, 7);
+  text += (mid(own, 33, 1) == "S" ? "," : "'") + mid(own, 35, 8);
+  text += (mid(own, 43, 1) == "E" ? ")" : "(") + rtrim(mid(own, 44));
+  return text;
+}
+
+// The report kind and time (characters 1-7) and characters 42-52 do not make a report new.
+bool reportChanged(const std::string& report, const std::string& last) {
+  return mid(report, 8, 34) != mid(last, 8, 34) || mid(report, 53) != mid(last, 53);
+}
+
+// ---- Messages ----
+
+bool acknowledged(const std::string& slot) { return upper(mid(slot, 10, 6)) == "*ACK* "; }
+
+bool isBulletin(const std::string& slot) { return left(slot, 3) == "BLN"; }
+
+void trackDue(double& due, double next, double time) {
+  if (next - time > 0 && next - time < due - time) due = next;
+}
+
+}  // namespace
+
+void announceSend(Station& st) {
+  showStatusField(st, " Sending to TNC ", kYellow);
+  st.transmit.lastSendAnnounce = now(st);
+  if (!st.settings.quietMode) st.platform.sound(3000, 1);
+  waitPlain(st, 0.2);
+  warnAboutPath(st);
+}
+
+void sendLine(Station& st, std::string_view text) {
+  tncSendLine(st, text);
+  waitSeconds(st, kCharacterTime);
+  if (!st.transmit.kamBothPorts) return;
+  bool hf = st.identity.hfBand;
+  tncWrite(st, hf ? "|a" : "~a");
+  tncSendLine(st, text);
+  waitSeconds(st, kCharacterTime);
+  tncWrite(st, hf ? "~a" : "|a");
+}
+
+void sendQueuedLines(Station& st) {
+  if (!st.ports.tnc) return;
+  std::vector<std::string> lines;
+  lines.swap(st.transmit.outgoingLines);
+  for (const std::string& line : lines) sendLine(st, line);
+}
+
+void transmitCheck(Station& st) {
+  TransmitState& x = st.transmit;
+  StationTables& t = st.lists;
+  double time = now(st);
+  if (x.lastTransmitCheck > time) {
+    x.nextBeaconTime = x.beaconInterval;
+    x.nextPositTime = x.positInterval;
+    for (int i = 1; i <= maxOutgoingMessages; ++i) t.outgoingNextTime[i] = t.outgoingInterval[i];
+    for (int i = 0; i <= lastScheduledRow(st); ++i) t.objectNextTime[i] = t.objectInterval[i];
+  }
+  x.lastTransmitCheck = time;
+  sendQueuedLines(st);
+  if (forced(st) || st.settings.transmitEnabled) {
+    sendBeacon(st);
+    sendPosition(st);
+    sendObjects(st);
+    sendMessages(st, "");
+  }
+  st.keyboard.currentKey = "";
+}
+
+void sendBeacon(Station& st) {
+  TransmitState& x = st.transmit;
+  if (!(now(st) > x.nextBeaconTime || forced(st))) return;
+  if (x.amtorMode) {
+    sendAmtorBeacon(st);
+  } else if (!isSlave(st)) {
+    beaconDialogue(st);
+  }
+  if (forced(st)) return;
+  x.beaconInterval = std::min(2 + 2 * x.beaconInterval, 2 * x.maxPositPeriod);
+  x.nextBeaconTime = now(st) + x.beaconInterval;
+}
+
+void sendPosition(Station& st) {
+  TransmitState& x = st.transmit;
+  if (isSlave(st) || !(now(st) > x.nextPositTime || forced(st))) return;
+  refreshOwnTime(st);
+  std::string report = positionReport(st);
+  announceSend(st);
+  const std::string& own = st.lists.positionList[0];
+  if (mid(own, 26, 7) != "0000.00") {
+    if (x.amtorMode) {
+      sendAmtor(st, amtorPosition(own));
+    } else {
+      sendLine(st, report);
+    }
+  }
+  if (reportChanged(report, x.lastSentReport)) {
+    x.positInterval = deviceFeedsPosition(st) ? x.gpsPositPeriod : kChangedPositPeriod;
+    x.pendingTncCommand = "BT /" + mid(report, 2);
+  } else if (!forced(st)) {
+    x.positInterval = std::min(2 + 2 * x.positInterval, x.maxPositPeriod);
+  }
+  x.lastSentReport = report;
+  x.nextPositTime = now(st) + x.positInterval;
+}
+
+void sendObjects(Station& st) {
+  TransmitState& x = st.transmit;
+  x.nextObjectDue = now(st) + kObjectPassSpan;
+  x.objectsPending = false;
+  for (int i = 1; i <= lastScheduledRow(st); ++i) sendObject(st, mid(st.lists.positionList[i], 18, 1), i);
+}
+
+void sendObject(Station& st, std::string_view mark, int row) {
+  if ((mark != "+" && mark != "_") || !st.settings.uplinksEnabled) return;
+  if (row < 1 || row > lastScheduledRow(st)) return;
+  TransmitState& x = st.transmit;
+  StationTables& t = st.lists;
+  double time = now(st);
+  x.objectsPending = true;
+  trackDue(x.nextObjectDue, t.objectNextTime[row], time);
+  bool due = t.objectNextTime[row] < time && st.settings.transmitEnabled;
+  if (!due && !forced(st)) return;
+  const std::string& record = t.positionList[row];
+  if (st.screen.screenCode == "MAP" && st.df.circlePlot != 2) {
+    DrwUnit(st, 0, record, t.specialMark[row], st.ui.showJustText, 0, 0);
+  }
+  announceSend(st);
+  waitPlain(st, 0.4 * st.loop.hfRateFactor);
+  sendLine(st, left(record, 9) + (mark == "+" ? "*" : "_") + rtrim(mid(record, 19)));
+  if (forced(st)) return;
+  t.objectInterval[row] = std::min(1.5f * t.objectInterval[row] + 2, x.maxPositPeriod);
+  t.objectNextTime[row] = static_cast<float>(now(st) + t.objectInterval[row]);
+  x.nextObjectDue = t.objectNextTime[row];
+}
+
+void sendMessages(Station& st, std::string_view answer) {
+  if (!forced(st) && !st.settings.transmitEnabled) return;
+  TransmitState& x = st.transmit;
+  StationTables& t = st.lists;
+  x.nextMessageDue = now(st) + kMessagePassSpan;
+  x.messagesPending = false;
+  std::vector<std::string> served;
+  for (int i = 1; i <= lastOutgoingSlot(st); ++i) {
+    const std::string slot = t.outgoingMsgs[i];
+    std::string addressee = left(slot, 9);
+    if (acknowledged(slot) || std::find(served.begin(), served.end(), addressee) != served.end()) continue;
+    x.messagesPending = true;
+    trackDue(x.nextMessageDue, t.outgoingNextTime[i], now(st));
+    bool send = t.outgoingNextTime[i] < now(st) || forced(st);
+    if (answer == "M" && isBulletin(slot)) send = false;
+    if (answer == "U" && !isBulletin(slot)) send = false;
+    if (send) {
+      sendLine(st, slot);
+      announceSend(st);
+      if (!forced(st)) {
+        t.outgoingInterval[i] = std::min(1.5f * t.outgoingInterval[i] + 2, x.maxPositPeriod);
+        t.outgoingNextTime[i] = static_cast<float>(now(st) + t.outgoingInterval[i]);
+        x.nextMessageDue = t.outgoingNextTime[i];
+      }
+    }
+    // The own bulletins are filed like those heard, so the bulletin screen shows them too.
+    if (isBulletin(slot)) storeBulletin(st, left(t.positionList[0], 10), left(slot, 4), slot, 0);
+    served.push_back(addressee);
+  }
+}
+
+void sendPendingQuery(Station& st) {
+  TransmitState& x = st.transmit;
+  if (!st.ports.tncPortEnabled || x.queryRepeats <= 0) return;
+  announceSend(st);
+  tncSendLine(st, st.decode.queryText);
+  x.queryRepeats -= 1;
+}
+
+void checkMissingDigipeat(Station& st) {
+  TransmitState& x = st.transmit;
+  double time = now(st);
+  // Before the first own packet there is nothing that could have been digipeated.
+  if (x.lastSendAnnounce == 0 || time - x.lastSendAnnounce <= 12) return;
+  if (!st.settings.transmitEnabled || !st.ports.tncPortEnabled) return;
+  const std::string& path = x.unprotoPath;
+  if (path.size() < 4 || left(path, 4) == "GATE") return;
+  x.lastSendAnnounce = time + 900;
+  if (time - x.lastOwnDigipeatHeard <= 18) return;
+  int row = st.screen.textRows;
+  printRow(st, row, 1, " TARN did not see a DIGIpeat of your last packet...  ", st.screen.backgroundColour);
+  boxRow(st, row, kLightRed, 0, 53 * 8);
+}
+
+void showBeaconText(Station& st) {
+  const std::string& own = st.lists.latestList[0];
+  int rows = st.screen.textRows;
+  printRow(st, rows - 1, 1, padTo(" Beacon Text is: " + mid(own, 18, 63), 80), st.screen.backgroundColour);
+  printRow(st, rows, 1, padTo(mid(own, 81, 40) + std::string(26, ' '), 80), st.screen.backgroundColour);
+  boxRow(st, rows - 1, kLightGreen);
+  boxRow(st, rows, kLightGreen);
+}
+
+void enterBeaconText(Station& st) {
+  showBeaconText(st);
+  clearPromptLine(st);
+  std::string text = lineInput(st, "Enter new Beacon Text... ", kBeaconTextWidth);
+  int promptRow = st.screen.textRows - 2;
+  printRow(st, promptRow, 1, std::string(80, ' '), st.screen.backgroundColour);
+  boxRow(st, promptRow, st.screen.backgroundColour);
+  if (text.empty()) return;
+  std::string& latest = st.lists.latestList[0];
+  latest = padTo(latest, latestWidth);
+  setMid(latest, 1, padTo(ownCall(st), 10) + st.time.receivedStamp);
+  // A "]" in column 25 ends an operator-written header (the grid-square one) that stays.
+  if (mid(latest, 25, 1) != "]") setMid(latest, 18, st.time.reportTimeStamp);
+  setMid(latest, 26, padTo(text, kBeaconTextWidth));
+  if (st.transmit.gridSquareMode) setMid(st.lists.positionList[0], 45, padTo(text, 36));
+  showBeaconText(st);
+  st.transmit.beaconInterval = 8;
+  st.transmit.nextBeaconTime = now(st);
+  refreshLine(st, 0, " Bcn");
+  if (!st.settings.dxMode) appendAll(st, latest);
+}
+
+void setGridSquareHeader(Station& st) {
+  StationTables& t = st.lists;
+  std::string& latest = t.latestList[0];
+  std::string& own = t.positionList[0];
+  if (!st.transmit.gridSquareMode) {
+    setMid(latest, 18, st.time.reportTimeStamp);
+    setMid(own, 18, st.time.reportTimeStamp);
+    return;
+  }
+  std::string header = padTo("@" + drawGridSquares(st) + "]", 8);
+  setMid(latest, 18, header);
+  setMid(own, 18, header);
+  setMid(own, 45, mid(latest, 26));
+}
