@@ -50,7 +50,7 @@ void fillStation(Station& st) {
                   std::to_string(i) + std::string(20, 'x'),
               positionWidth);
     t.latestList[i] = padTo(c + "201430 >beacon, with commas, " + std::string(90, 'b'), latestWidth);
-    t.headerList[i] = padTo((i % 2 ? "*" : " ") + rtrim(c) + ">APRS,WIDE2-1*:", headerWidth);
+    t.headerList[i] = padTo((i % 2 ? "*" : " ") + rtrim(c) + ">TARN,WIDE2-1*:", headerWidth);
   }
   for (int i = 1; i <= maxAllRecords; ++i)
     t.allList[i] = padTo(padTo(call(i), 17) + "all text " + std::to_string(i), allWidth);
@@ -219,7 +219,7 @@ TEST(BackupFile, ForeignFileKeepsTheOwnRecordsAndLeavesItsMessages) {
   EXPECT_EQ(l.latestList[0], ownLatest);
   ASSERT_EQ(l.latestCount, 3);  // the file's own station, K4ABC-9 and KB1DEF; not a second N0CALL
   EXPECT_EQ(rtrim(l.latestList[1]), "W3XYZ     201200 @201200/W3XYZ home station");
-  EXPECT_EQ(rtrim(l.headerList[2]), "*K4ABC-9>APRS,WIDE2-1:");
+  EXPECT_EQ(rtrim(l.headerList[2]), "*K4ABC-9>TARN,WIDE2-1:");
   EXPECT_EQ(rtrim(l.latestList[3]), "KB1DEF    201220 NEW");
   ASSERT_EQ(l.positionCount, 2);
   EXPECT_EQ(mid(l.positionList[2], colKind, 1), "*");  // an uplink of the file's station is an object heard
@@ -408,7 +408,7 @@ TEST(BackupBinary, RestoreWithSlashBAndWriteOnQuit) {
   EXPECT_NE(shown.find("K4ABC-9"), std::string::npos) << shown;
   std::string saved = readHostFile(t.dir / "BAKS" / "BACKUP.BK");
   EXPECT_EQ(saved.substr(0, 23), "c, 38.95 , 76.5 , 64 \r\n") << saved;
-  EXPECT_NE(saved.find("\r\nl,K4ABC-9   201210 >mobile on I-95\r\nd,*K4ABC-9>APRS,WIDE2-1:\r\n"), std::string::npos)
+  EXPECT_NE(saved.find("\r\nl,K4ABC-9   201210 >mobile on I-95\r\nd,*K4ABC-9>TARN,WIDE2-1:\r\n"), std::string::npos)
       << saved;
   EXPECT_NE(saved.find("\r\np,K4ABC-9   201210 @201210/3855.12N/07630.55W>090/045 mobile\r\n"), std::string::npos);
 }
