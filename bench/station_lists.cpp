@@ -4,20 +4,12 @@
 
 #include <string>
 
+#include "../tests/support/test_station.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
 
 namespace {
-
-PlatformOptions headlessOptions() {
-  PlatformOptions o;
-  o.stationDir = "/tmp";
-  o.headless = true;
-  o.clockStart = "2026-12-20T14:32:00";
-  o.comSpecs = {"none", "none", "none", "none"};
-  return o;
-}
 
 std::string call(int i) { return "K" + zeroPad(i, 3) + "XX"; }
 
@@ -31,8 +23,8 @@ void fill(Station& st) {
 
 // A moving station: every commit passes the position filter and adds a track point.
 void BM_StationRefreshFullTable(benchmark::State& state) {
-  Platform platform(headlessOptions());
-  Station st(platform);
+  TestStation station;
+  Station& st = station.st;
   fill(st);
   st.screen.screenCode = "MAP";
   std::string north = padTo(call(40) + "    201432 @201432/3831.00N/07730.00W>000/000/Mobile", 80);
@@ -51,8 +43,8 @@ BENCHMARK(BM_StationRefreshFullTable);
 
 // The last record and a station that is not there: both search the whole table.
 void BM_FindPositionFullTable(benchmark::State& state) {
-  Platform platform(headlessOptions());
-  Station st(platform);
+  TestStation station;
+  Station& st = station.st;
   fill(st);
   std::string last = padTo(call(maxStations), 10);
   std::string missing = padTo("W1AW", 10);

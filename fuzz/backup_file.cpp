@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/test_station.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "files/backup.h"
@@ -14,18 +15,9 @@
 
 namespace {
 
-PlatformOptions headlessOptions() {
-  PlatformOptions o;
-  o.stationDir = "/tmp";
-  o.headless = true;
-  o.clockStart = "2026-12-20T14:32:00";
-  o.comSpecs = {"none", "none", "none", "none"};
-  return o;
-}
-
 struct Harness {
-  Platform platform{headlessOptions()};
-  Station st{platform};
+  TestStation station;  // a station directory of its own, removed at the end
+  Station& st = station.st;
   StationTables empty;
   StationTables full;
 

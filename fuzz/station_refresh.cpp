@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../tests/support/test_station.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
@@ -12,18 +13,9 @@
 
 namespace {
 
-PlatformOptions headlessOptions() {
-  PlatformOptions o;
-  o.stationDir = "/tmp";
-  o.headless = true;
-  o.clockStart = "2026-12-20T14:32:00";
-  o.comSpecs = {"none", "none", "none", "none"};
-  return o;
-}
-
 struct Harness {
-  Platform platform{headlessOptions()};
-  Station st{platform};
+  TestStation station;  // a station directory of its own, removed at the end
+  Station& st = station.st;
   StationTables empty;
   StationTables full;
 
