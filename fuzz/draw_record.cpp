@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../tests/support/test_station.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/plotting.h"
@@ -14,23 +15,13 @@
 
 namespace {
 
+// The map screen of a station of its own (VGA, 25 rows, the map geometry set).
 struct Screen {
-  Platform platform;
-  Station st;
-  Screen() : platform(options()), st(platform) {
-    platform.setMode(640, 350, 16);
-    platform.setTextRows(25);
-    setMapGeometry(st);
+  TestStation station;
+  Station& st = station.st;
+  Screen() {
     st.time.clockStamp = "201432";
     st.screen.screenCode = "MAP";
-  }
-  static PlatformOptions options() {
-    PlatformOptions o;
-    o.headless = true;
-    o.clockStart = "2026-12-20T14:32:00";
-    o.stationDir = "/tmp";
-    o.comSpecs = {"none", "none", "none", "none"};
-    return o;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/test_station.h"
 #include "core/station_state.h"
 #include "map/map_files.h"
 #include "map/projection.h"
@@ -27,22 +28,10 @@ std::vector<std::string> splitLines(const uint8_t* data, size_t size) {
   return lines;
 }
 
+// The map screen of a station of its own (VGA, 25 rows, the map geometry set).
 struct Screen {
-  Platform platform;
-  Station st;
-  Screen() : platform(options()), st(platform) {
-    platform.setMode(640, 350, 16);
-    platform.setTextRows(25);
-    setMapGeometry(st);
-  }
-  static PlatformOptions options() {
-    PlatformOptions o;
-    o.headless = true;
-    o.clockStart = "2026-12-20T14:32:00";
-    o.stationDir = "/tmp";
-    o.comSpecs = {"none", "none", "none", "none"};
-    return o;
-  }
+  TestStation station;
+  Station& st = station.st;
 };
 
 void drawPicture(const std::vector<std::string>& lines, uint8_t pick) {
