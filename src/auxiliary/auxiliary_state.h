@@ -5,5 +5,5 @@
 
 struct AuxiliaryState {
   bool cwEnabled = false;  // Morse announcements
-  float cwSpeed = 15;  // words per minute
+  float cwSpeed = 15;      // words per minute
 };

@@ -5,7 +5,7 @@
 
 struct DfState {
   float magneticVariation = 0;  // whole degrees, west negative
-  float ownGroundLevel = 0;  // feet above sea level
-  int circlePlot = 0;  // 2 while the DF-strength plot draws, 3 after it (power-height-gain: ui.phgCircles)
-  bool dopplerDf = false;  // the DF unit on the auxiliary port is a Doppler set (300 baud)
+  float ownGroundLevel = 0;     // feet above sea level
+  int circlePlot = 0;           // 2 while the DF-strength plot draws, 3 after it (power-height-gain: ui.phgCircles)
+  bool dopplerDf = false;       // the DF unit on the auxiliary port is a Doppler set (300 baud)
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 struct NavState {
-  float surveyedLatitude = 0;  // own position as last entered by hand, north positive
+  float surveyedLatitude = 0;   // own position as last entered by hand, north positive
   float surveyedLongitude = 0;  // west positive
   bool nmeaLogOn = false;
   bool positionCheckOn = false;

@@ -11,9 +11,9 @@ struct WeatherState {
   float rainLimit = 99;  // tenths of an inch
   float windAlarmThreshold = 99;
   bool metricWeather = false;
-  float alarmRange = 1024;  // miles
-  float rainGaugeUnits = 0;  // 100 hundredths, 10 tenths, 0 no gauge
+  float alarmRange = 1024;                                   // miles
+  float rainGaugeUnits = 0;                                  // 100 hundredths, 10 tenths, 0 no gauge
   std::array<int, 8> tenMinuteRain{0, 0, 0, 0, 0, 0, 0, 9};  // slots 0-5; [7] the current slot, 9 = not started
-  std::array<int, 27> hourlyRain{};  // slots 0-24; [26] the current hour
+  std::array<int, 27> hourlyRain{};                          // slots 0-24; [26] the current hour
   std::string lastWeatherText;
 };
