@@ -1,7 +1,9 @@
 // tarn: reads the command line, picks the station directory and the backend, and starts the station.
 // Everything the command line names is checked here, before anything runs, so that a typing error
 // is a clear message and exit status 2 rather than a half-started station.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "platform/platform.h"
+#include "platform/serial_ports.h"
 #include "tnc/tnc_dialogue.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +148,15 @@ void checkKeyScript(CommandLine& c) {
   if (!parseKeyScript(c.options.keys, steps, error)) throw UsageError{"bad key script: " + error};
 }
 
+// A binding that is not one (tcp:HOST without a port, a bare word) is refused before anything runs.
+void checkBinding(size_t n, const std::string& binding) {
+  PortSpec parsed;
+  std::string error;
+  if (!binding.empty() && !parsePortSpec(binding, parsed, error)) {
+    throw UsageError{"COM" + std::to_string(n + 1) + ": " + error};
+  }
+}
+
 // Ports not bound on the command line take TARN_COM1..TARN_COM4 from the environment. A capture
 // file named by sim:CAPTURE must exist; a relative one is also looked for in the station directory.
 void bindPorts(CommandLine& c) {
@@ -154,6 +166,7 @@ void bindPorts(CommandLine& c) {
       const char* env = std::getenv(("TARN_COM" + std::to_string(n + 1)).c_str());
       if (env && *env) binding = env;
     }
+    checkBinding(n, binding);
     if (binding.rfind("sim:", 0) != 0) continue;
     fs::path capture = binding.substr(4);
     std::error_code ec;
@@ -168,6 +181,14 @@ void bindPorts(CommandLine& c) {
     }
     throw UsageError{"COM" + std::to_string(n + 1) + ": the capture file " + capture.string() + " does not exist"};
   }
+}
+
+// A TNC log that cannot be written is a typing error, not a reason to run without the TNC.
+void checkTncLog(const CommandLine& c) {
+  const std::string& log = c.options.tncLog;
+  if (log.empty()) return;
+  std::ofstream out(log, std::ios::binary | std::ios::app);
+  if (!out) throw UsageError{"cannot write the TNC log " + log + ": " + std::strerror(errno)};
 }
 
 void chooseStationDir(CommandLine& c) {
@@ -194,6 +215,14 @@ bool endedByQuitRequest(Platform& platform, const EndProgram& end) {
   return end.status == 0 && !end.tncRestored && !runOut;
 }
 
+// A closed window or SIGINT/SIGTERM/SIGHUP ends the station the way Q does, without its questions.
+// The exit status says whether its backup was written.
+int quitOnRequest(Station& st, const EndProgram& end) {
+  if (!endedByQuitRequest(st.platform, end) || !st.loop.started) return end.status;
+  quitStation(st);
+  return st.files.backupFailed ? 1 : end.status;
+}
+
 int runStation(const CommandLine& c) {
   Platform platform(c.options);
   Station st(platform);
@@ -201,10 +230,9 @@ int runStation(const CommandLine& c) {
   try {
     startUp(st, c.commandTail);
   } catch (const EndProgram& end) {
-    // A closed window or SIGINT/SIGTERM ends the station the way Q does, without its questions.
-    if (endedByQuitRequest(platform, end)) quitStation(st);
+    int status = quitOnRequest(st, end);
     writeOutputs(platform);
-    return end.status;
+    return status;
   } catch (const TrappedError& error) {
     writeOutputs(platform);
     std::cerr << "tarn: run-time error " << error.code << " was not trapped\n";
@@ -226,9 +254,15 @@ int main(int argc, char** argv) {
     checkKeyScript(c);
     chooseStationDir(c);
     bindPorts(c);
+    checkTncLog(c);
   } catch (const UsageError& e) {
     std::cerr << "tarn: " << e.message << "\n" << kUsage;
     return 2;
+  }
+  std::string lockError;
+  if (!lockStationDirectory(c.options.stationDir, lockError)) {
+    std::cerr << "tarn: " << lockError << "\n";
+    return 1;
   }
   try {
     return runStation(c);

@@ -299,6 +299,9 @@ void applyConfigLines(Station& st, const std::vector<std::string>& lines) {
 
 bool loadConfig(Station& st) {
   st.errors.currentFileName = st.settings.configFileName;
+  // A file this large is not a configuration; answering the first-time questions in its place
+  // would write over it, so the station stops instead.
+  if (fileTooLarge(st, hostName(st))) throw TrappedError{kFileTooLarge};
   std::vector<std::string> lines;
   if (!st.platform.readLines(hostName(st), lines)) {
     reportFileError(st, 53);

@@ -70,6 +70,7 @@ struct LoopState {
   double lastNetconTime = 0;
   double lastBulletinAlert = 0;
   int hfRateFactor = 1;
+  bool started = false;  // start-up is done: the tables hold the station's own data
 };
 
 struct ErrorState {

@@ -264,6 +264,7 @@ void housekeeping(Station& st) {
   screenSaver(st);
   transmitCheck(st);
   st.keyboard.currentKey = "";
+  watchPorts(st);
   drawCountdownLine(st);
   l.hfRateFactor = st.identity.hfBand ? 2 : 1;
   if (st.lists.beaconLogDue) {

@@ -258,9 +258,11 @@ void startStation(Station& st, const std::string& commandTail) {
   runTrapped(st, [&] { drawFirstScreen(st); });
   st.errors.currentFileName = "COMM";
   st.errors.errorCode = 0;
+  st.loop.started = true;
 }
 
 void startUp(Station& st, const std::string& commandTail) {
   startStation(st, commandTail);
+  st.platform.logEvent("station " + trim(st.identity.ownCallsign) + " running in " + st.platform.options().stationDir);
   mainLoop(st);
 }

@@ -85,6 +85,7 @@ void drawCountdownLine(Station& st) {
     boxRow(st, 1, 14, 180, 364);
   }
   if (st.nav.timeSyncPending) printText(st, 1, 17, " WAITING FOR NEXT GPS TIME... ");
+  drawPortNotice(st);
   checkMissingDigipeat(st);
   std::string word = modeWord(st);
   if (word.empty()) return;
@@ -143,6 +144,22 @@ void drawControlsLine(Station& st) {
   int row = st.screen.textRows - 1;
   printText(st, row, 1, padTo(controlsLineText(st), 80));
   boxRow(st, row, 12);
+}
+
+bool portNoticeShowing(Station& st) {
+  PortState& p = st.ports;
+  if (p.portNotice.empty()) return false;
+  if (st.keyboard.lastKeyTime == p.portNoticeKeyTime) return true;
+  p.portNotice.clear();  // the operator has seen it
+  p.portNoticePort.clear();
+  return false;
+}
+
+void drawPortNotice(Station& st) {
+  if (!portNoticeShowing(st)) return;
+  constexpr int kColumn = 18;
+  printText(st, 1, kColumn, padTo(" " + st.ports.portNotice, 81 - kColumn));
+  boxRow(st, 1, 12, (kColumn - 1) * 8, 639);
 }
 
 bool screenSaver(Station& st) {

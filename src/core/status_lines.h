@@ -20,5 +20,10 @@ std::string controlsLineText(Station& st);
 void drawCountdownLine(Station& st);
 void drawSettingsLine(Station& st);
 void drawControlsLine(Station& st);
+// The port-trouble cell on row 1 ("COM1: not opened: no such device"), drawn over the clock and
+// the countdowns while it shows: from the moment a port fails until it opens or comes back, or
+// until the next key.
+bool portNoticeShowing(Station& st);
+void drawPortNotice(Station& st);
 // Blanks the screen after 300 s without a key; answers whether it did.
 bool screenSaver(Station& st);

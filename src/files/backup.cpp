@@ -372,7 +372,20 @@ void readBackupFile(Station& st, const std::vector<std::string>& lines, const st
   if (r.load) t.mailNext = r.mailCount;
 }
 
+namespace {
+
+// Writes the backup and says so on standard error, whichever way it went.
+bool writeBackupLines(Station& st, const std::string& path) {
+  bool written = st.platform.writeLines(path, backupLines(st));
+  st.files.backupFailed = !written;
+  st.platform.logEvent(written ? "backup written to " + path : "backup NOT written: cannot write " + path);
+  return written;
+}
+
+}  // namespace
+
 bool writeBackupFile(Station& st, const std::string& defaultName) {
+  st.files.backupFailed = false;
   int bottom = st.screen.textRows;
   blankRow(st, bottom);
   printRowText(st, bottom - 1, 1, " Consider using FREQ-xxx.xx or HF-xxxxx.xx for saving stations on this freq.", 14);
@@ -390,10 +403,12 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
     std::filesystem::create_directory(st.platform.hostPath(kBackupDir), ignored);
   }
   if (directoryMissing(st, path)) {
+    st.files.backupFailed = true;
+    st.platform.logEvent("backup NOT written: no directory for " + path);
     recover(st, TrappedError{76});
     return false;
   }
-  if (!st.platform.writeLines(path, backupLines(st))) {
+  if (!writeBackupLines(st, path)) {
     showAlertLine(st, "BACKUP NOT WRITTEN: " + path, 12);
     waitPlain(st, 2);
     return false;
@@ -409,7 +424,7 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
 bool writeQuitBackup(Station& st) {
   std::error_code ignored;
   std::filesystem::create_directory(st.platform.hostPath(kBackupDir), ignored);
-  return st.platform.writeLines(completeBackupName(kQuitBackup, kBackupDir), backupLines(st));
+  return writeBackupLines(st, completeBackupName(kQuitBackup, kBackupDir));
 }
 
 void saveBackup(Station& st) {
@@ -444,6 +459,7 @@ bool reloadBackup(Station& st, const std::string& name, const std::string& mode)
   if (left(name, 4) == "FREQ" || left(name, 2) == "HF") st.files.frequencyFileName = name;
   std::string path = completeBackupName(name, kBackupDir);
   st.errors.errorCode = 0;
+  if (fileTooLarge(st, path)) return false;
   std::vector<std::string> lines;
   if (!st.platform.readLines(path, lines)) {
     st.errors.currentFileName = name;

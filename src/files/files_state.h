@@ -5,4 +5,5 @@
 
 struct FileState {
   std::string frequencyFileName;  // the FREQ or HF backup last loaded: the next save's default
+  bool backupFailed = false;      // the last backup asked for could not be written
 };

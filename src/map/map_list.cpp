@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "map/cursor.h"
 #include "map/projection.h"
+#include "tnc/recovery.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void readMapList(Station& st) {
   std::string& name = st.settings.mapListName;
   if (upper(left(name, 7)) != "MAPLIST") name = "MAPLIST.USA";
   std::vector<std::string> lines;
-  if (!st.platform.readLines(rtrim(name), lines)) {
+  if (fileTooLarge(st, rtrim(name)) || !st.platform.readLines(rtrim(name), lines)) {
     mapListMissing(st, name);
     return;
   }

@@ -3,15 +3,18 @@
 
 #include <signal.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform_impl.h"
 
 namespace {
 
-// Set by SIGINT/SIGTERM; the next poll turns it into the end of the program.
+// Set by SIGINT, SIGTERM and SIGHUP (a service manager stopping the station, a closed terminal);
+// the next poll turns it into the end of the program.
 volatile std::sig_atomic_t quitSignal = 0;
 
 void onQuitSignal(int) { quitSignal = 1; }
@@ -23,6 +26,7 @@ void installSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 std::unique_ptr<Backend> chooseBackend(const PlatformOptions& options) {
@@ -82,11 +86,29 @@ void Platform::requestQuit() { impl_->quit = true; }
 
 void Platform::sound(double frequency, double ticks) {
   Tone tone{frequency, ticks};
-  impl_->tones.push_back(tone);
+  std::deque<Tone>& tones = impl_->tones;
+  if (tones.size() >= kToneRecord) tones.pop_front();
+  tones.push_back(tone);
   impl_->backend->playTone(tone);
 }
 
-const std::vector<Tone>& Platform::tonesPlayed() const { return impl_->tones; }
+const std::deque<Tone>& Platform::tonesPlayed() const { return impl_->tones; }
+
+void Platform::logEvent(std::string_view text) {
+  std::time_t whole = static_cast<std::time_t>(std::floor(clockEpoch(*impl_)));
+  std::tm tm{};
+  localtime_r(&whole, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+  std::string line = std::string(stamp) + " " + std::string(text);
+  std::fprintf(stderr, "tarn: %s\n", line.c_str());
+  std::fflush(stderr);
+  std::deque<std::string>& events = impl_->events;
+  if (events.size() >= kEventRecord) events.pop_front();
+  events.push_back(std::move(line));
+}
+
+const std::deque<std::string>& Platform::recentEvents() const { return impl_->events; }
 
 void Platform::randomize(double seed) {
   uint64_t bits = 0;

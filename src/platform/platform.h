@@ -20,12 +20,15 @@
 // taken modulo 16 (and in the two-colour mode any colour but 0 is 1).
 //
 // Headless runs record what a window would have shown or played: the pages and text shadows
-// (pagePixels, textRow, visibleText, writePng, writeText) and every tone (tonesPlayed). Keys come
-// from the key script; the clock is the virtual one when --clock is given.
+// (pagePixels, textRow, visibleText, writePng, writeText) and the recent tones (tonesPlayed). Keys
+// come from the key script; the clock is the virtual one when --clock is given.
+//
+// Notable events (a port opened or lost, a backup written, a fatal error) go to standard error one
+// line each with the program's time (logEvent), so that a service manager's journal shows them.
 //
 // Waiting: the program keeps its blocking style (a prompt waits for its answer). Every wait polls
 // `poll()`, which pumps window events, presents the visible page at most every 16 ms, and throws
-// `EndProgram` when the program must end (window closed, SIGINT/SIGTERM, `--run-for` elapsed).
+// `EndProgram` when the program must end (window closed, SIGINT/SIGTERM/SIGHUP, `--run-for` elapsed).
 // `main` catches it. A wait that repeats must call sleep() between its polls: on the virtual
 // clock nothing else moves time.
 //
@@ -34,6 +37,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +97,10 @@ class SerialPort {
   virtual int modemControl() = 0;                  // the modem-control register
   virtual void setModemControl(int value) = 0;
   virtual std::string description() const = 0;  // the binding it was opened from
+  // False while the device or the peer is gone (unplugged, connection closed); `trouble` then says
+  // why in plain words. A port that comes back by itself reads true again.
+  virtual bool connected() { return true; }
+  virtual std::string trouble() const { return ""; }
 };
 
 // The backend: what differs between a window and a headless run. Platform calls it only from
@@ -257,9 +265,11 @@ class Platform {
   // ---- Speaker ----
   // Queues a tone (frequency Hz, duration in ticks of 1/18.2 s); returns at once. Frequencies
   // below 37 Hz are a pause of that length. The window backend plays a square wave in the
-  // background; headless plays nothing. Every tone is recorded in tonesPlayed().
+  // background; headless plays nothing. The most recent kToneRecord tones are kept in
+  // tonesPlayed(), oldest first, so a station sounding for weeks holds no more than that.
+  static constexpr size_t kToneRecord = 1024;
   void sound(double frequency, double ticks);
-  const std::vector<Tone>& tonesPlayed() const;  // every tone given, in order
+  const std::deque<Tone>& tonesPlayed() const;
 
   // ---- Clock ----
   // The program's clock is the real clock, or with --clock the virtual clock: it starts at the
@@ -288,6 +298,13 @@ class Platform {
   // Requests the end of the program; the next poll throws.
   void requestQuit();
 
+  // ---- Events ----
+  // Writes "tarn: YYYY-MM-DD HH:MM:SS text" (the program's local time) to standard error and keeps
+  // the last kEventRecord lines in recentEvents(), oldest first.
+  static constexpr size_t kEventRecord = 64;
+  void logEvent(std::string_view text);
+  const std::deque<std::string>& recentEvents() const;
+
   // ---- Serial ports ----
   // Opens "COM1:".."COM4:" (n = 1..4) at `baud` from the port it is bound to. Returns null and fills `error`
   // when it cannot be opened. The TNC port (`isTnc`) also copies every byte written to --tnc-log.
@@ -305,6 +322,8 @@ class Platform {
   // Reads a text file as lines (CR LF, LF or CR endings; a last line without an ending counts;
   // a Ctrl-Z at the end is dropped). Returns false when it does not exist.
   bool readLines(std::string_view dosName, std::vector<std::string>& lines) const;
+  // The size in bytes of a regular file, -1 when there is none.
+  long long fileSize(std::string_view dosName) const;
   // Writes a text file with CR LF endings to "<name>.tarn-new", flushed to disk, then renamed over
   // the name: the old file stays whole until the new one is. False when it cannot be written.
   bool writeLines(std::string_view dosName, const std::vector<std::string>& lines) const;
@@ -330,6 +349,11 @@ class Platform {
   std::unique_ptr<Impl> impl_;
   std::string scriptError_;
 };
+
+// Takes the station directory for this program alone (an exclusive lock on its file ".tarn-lock",
+// held until the program ends). False, with `error` saying who holds it, when another program
+// runs on it. A directory where the lock file cannot be made (read-only) is not locked.
+bool lockStationDirectory(const std::string& dir, std::string& error);
 
 // The PC scan code of Alt with a letter (Alt-Q 16 .. Alt-P 25, Alt-A 30 .. Alt-L 38, Alt-Z 44 ..
 // Alt-M 50), 0 for anything else.

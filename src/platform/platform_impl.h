@@ -52,8 +52,11 @@ struct Platform::Impl {
   bool waitStarted = false;
   double waitUntil = 0;
 
-  // Speaker.
-  std::vector<Tone> tones;
+  // Speaker: the recent tones, at most kToneRecord.
+  std::deque<Tone> tones;
+
+  // The recent events written to standard error, at most kEventRecord.
+  std::deque<std::string> events;
 
   // Clock: program time = start epoch + elapsed + offset (the offset is what setDate/setTime move).
   bool virtualClock = false;

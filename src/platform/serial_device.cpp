@@ -1,7 +1,10 @@
 // A serial device (/dev/ttyUSB0, /dev/ttyS0, a pseudo-terminal): raw 8N1 at the speed, no flow
-// control and no waiting for carrier, so a three-wire cable works.
+// control and no waiting for carrier, so a three-wire cable works. The device is this program's
+// alone while it is open (TIOCEXCL and an flock), so a second program cannot interleave its bytes
+// with ours.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,7 +38,7 @@ bool speedOf(int baud, speed_t& speed) {
 int openConfigured(const std::string& path, speed_t speed, std::string& error) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = plainReason(errno);
     return -1;
   }
   termios tio{};
@@ -44,6 +47,12 @@ int openConfigured(const std::string& path, speed_t speed, std::string& error) {
     close(fd);
     return -1;
   }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = plainReason(EBUSY);
+    close(fd);
+    return -1;
+  }
+  ioctl(fd, TIOCEXCL);
   cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | CSIZE | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
@@ -83,6 +92,9 @@ class DevicePort : public StreamPort {
     if (now < nextAttempt_) return;
     nextAttempt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                              std::chrono::duration<double>(kReviveSeconds));
+    // The old descriptor lets the device go first, or its own lock would keep it out.
+    ioctl(fd_, TIOCNXCL);
+    flock(fd_, LOCK_UN);
     std::string ignored;
     int fd = openConfigured(path_, speed_, ignored);
     if (fd < 0) return;

@@ -9,6 +9,9 @@
 //   sim, sim:CAPTURE   the built-in TNC simulator on the program's clock, replaying CAPTURE
 //   none               nothing: reads find nothing, writes are swallowed (and logged with --tnc-log)
 //
+// A port that cannot be opened says why in plain words after "COMn: (binding) ": no such device,
+// permission denied, in use by another program, connection refused, no answer.
+//
 // Invariants: no port ever blocks a read; a write waits at most about a second for a slow device
 // and then drops the rest; a port whose device or peer went away reads as empty and swallows
 // writes. Every port starts with DTR and RTS set (modem-control register 3).
@@ -84,6 +87,8 @@ class LoggedPort : public SerialPort {
   int modemControl() override { return inner_->modemControl(); }
   void setModemControl(int value) override { inner_->setModemControl(value); }
   std::string description() const override { return inner_->description(); }
+  bool connected() override { return inner_->connected(); }
+  std::string trouble() const override { return inner_->trouble(); }
   SerialPort& inner() { return *inner_; }
 
  private:

@@ -7,13 +7,47 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr int kWriteWaitMs = 1000;  // a device that takes nothing for this long loses the rest
 
 }  // namespace
+
+std::string plainReason(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return "no such device";
+    case EACCES:
+    case EPERM:
+      return "permission denied (join the dialout group)";
+    case EBUSY:
+    case EWOULDBLOCK:
+      return "in use by another program";
+    case ECONNREFUSED:
+      return "connection refused";
+    case ECONNRESET:
+    case EPIPE:
+      return "connection closed";
+    case ETIMEDOUT:
+      return "no answer";
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return "network unreachable";
+    case EIO:
+      return "device error (unplugged?)";
+    default:
+      break;
+  }
+  std::string text = std::strerror(errorNumber);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
 
 StreamPort::~StreamPort() {
   if (fd_ >= 0) close(fd_);
@@ -31,8 +65,14 @@ void StreamPort::receive() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (n == 0 && !isSocket_) return;  // a terminal read with nothing there gives 0, not an end
     if (n < 0 && errno == EINTR) continue;
-    broken_ = true;  // the peer closed the connection, or a device error (unplugged)
+    // The peer closed the connection, or a device error (unplugged).
+    breakOff(n == 0 ? "connection closed" : plainReason(errno));
   }
+}
+
+void StreamPort::breakOff(std::string why) {
+  broken_ = true;
+  trouble_ = std::move(why);
 }
 
 void StreamPort::replaceDescriptor(int fd) {
@@ -78,9 +118,8 @@ void StreamPort::write(std::string_view bytes) {
       waitedMs += 50;
       continue;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    if (n == 0 && !isSocket_)
-      return;  // a terminal read with nothing there gives 0, not an end  // slow device: the rest is lost
-    broken_ = true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // slow device: the rest is lost
+    if (n == 0 && !isSocket_) return;
+    breakOff(n == 0 ? "connection closed" : plainReason(errno));
   }
 }

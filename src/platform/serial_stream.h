@@ -28,6 +28,8 @@ class StreamPort : public SerialPort {
   int modemControl() override { return modemControl_; }
   void setModemControl(int value) override { modemControl_ = value; }
   std::string description() const override { return description_; }
+  bool connected() override { return !broken_; }
+  std::string trouble() const override { return broken_ ? trouble_ : ""; }
 
  protected:
   // Called while the port is broken; a kind of port that can come back calls replaceDescriptor.
@@ -40,12 +42,18 @@ class StreamPort : public SerialPort {
  private:
   void receive();
   ssize_t send(const char* data, size_t size);
+  void breakOff(std::string why);
 
   bool isSocket_ = false;
   std::string description_;
   std::string received_;
   bool broken_ = false;
+  std::string trouble_;  // why the port broke, in plain words
 };
+
+// What an errno from opening, reading or writing a port means to an operator, in plain words
+// ("no such device", "permission denied (join the dialout group)", "connection refused").
+std::string plainReason(int errorNumber);
 
 // How often a broken port tries to come back.
 constexpr double kReviveSeconds = 5;

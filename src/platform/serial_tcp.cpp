@@ -25,12 +25,12 @@ constexpr int kConnectTimeoutMs = 2000;
 int connectBefore(const addrinfo* a, std::chrono::steady_clock::time_point deadline, std::string& error) {
   int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = plainReason(errno);
     return -1;
   }
   if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) return fd;
   if (errno != EINPROGRESS) {
-    error = std::strerror(errno);
+    error = plainReason(errno);
     close(fd);
     return -1;
   }
@@ -49,7 +49,7 @@ int connectBefore(const addrinfo* a, std::chrono::steady_clock::time_point deadl
     socklen_t length = sizeof failure;
     getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length);
     if (failure == 0) return fd;
-    error = std::strerror(failure);
+    error = plainReason(failure);
     close(fd);
     return -1;
   }
@@ -125,7 +125,7 @@ std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::stri
   addrinfo* found = nullptr;
   int status = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
   if (status != 0) {
-    error = std::string("cannot find ") + host + ": " + gai_strerror(status);
+    error = "cannot find the host " + host + " (" + gai_strerror(status) + ")";
     return nullptr;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
@@ -137,7 +137,6 @@ std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::stri
   }
   if (fd < 0) {
     freeaddrinfo(found);
-    error = "cannot connect to " + host + ":" + service + ": " + error;
     return nullptr;
   }
   int on = 1;

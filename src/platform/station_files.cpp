@@ -151,6 +151,12 @@ std::string Platform::hostPath(std::string_view dosName) const {
 
 bool Platform::fileExists(std::string_view dosName) const { return isRegularFile(hostPath(dosName)); }
 
+long long Platform::fileSize(std::string_view dosName) const {
+  struct stat info;
+  if (stat(hostPath(dosName).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
 bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lines) const {
   lines.clear();
   std::string path = hostPath(dosName);

@@ -6,6 +6,7 @@
 
 #include "core/screen.h"
 #include "core/station_state.h"
+#include "core/status_lines.h"
 #include "core/text.h"
 #include "map/zoom.h"
 #include "tnc/tnc_dialogue.h"
@@ -15,23 +16,57 @@ namespace {
 constexpr double kAuxLineTimeout = 1.0;
 const std::string kEsc = "\x1b";
 
-void reportUnopened(Station& st, const std::string& name, const std::string& error) {
-  showStatusField(st, " " + name + " not opened", 12);
-  showAlertLine(st, " " + error, 12);
+// "COM1:" for any spelling of the first port; other names as configured.
+std::string portLabel(const std::string& name) {
+  int n = comPortNumber(name);
+  return n == 0 ? trim(name) : "COM" + std::to_string(n) + ":";
 }
 
-// Opens COMn for channel 1 (the TNC) or channel 2; null and `error` set when it cannot be opened.
+// Opens COMn for channel 1 (the TNC) or channel 2. When it cannot be opened it is reported, the
+// result is null and `error` says why.
 std::unique_ptr<SerialPort> openChannel(Station& st, const std::string& name, const std::string& baud, bool isTnc,
                                         std::string& error) {
   error.clear();
   int n = comPortNumber(name);
   if (n == 0) {
     error = name + " is not a port name (COM1: to COM4:)";
+    reportPortTrouble(st, portLabel(name), "", "not opened", "not a port name (COM1: to COM4:)");
     return nullptr;
   }
+  std::string label = portLabel(name);
+  std::string binding = st.platform.comSpec(n);
   auto port = st.platform.openComPort(n, static_cast<int>(val(baud)), isTnc, error);
-  if (!port && error.empty()) error = name + " cannot be opened";
-  return port;
+  if (port) {
+    reportPortOpened(st, label, binding);
+    return port;
+  }
+  if (error.empty()) error = label + " cannot be opened";
+  // The platform says "COMn: (binding) why"; the notice wants only the why.
+  std::string prefix = label + " (" + binding + ") ";
+  std::string reason = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+  reportPortTrouble(st, label, binding, "not opened", reason);
+  return nullptr;
+}
+
+void clearNoticeOf(Station& st, const std::string& portName) {
+  PortState& p = st.ports;
+  if (p.portNoticePort != portName) return;
+  p.portNotice.clear();
+  p.portNoticePort.clear();
+}
+
+void watchPort(Station& st, SerialPort* port, const std::string& portName, bool& up) {
+  if (!port) return;
+  bool now = port->connected();
+  if (now == up) return;
+  up = now;
+  if (!now) {
+    std::string why = port->trouble();
+    reportPortTrouble(st, portName, port->description(), "lost", why.empty() ? "gone" : why);
+    return;
+  }
+  st.platform.logEvent(portName + " (" + port->description() + ") restored");
+  clearNoticeOf(st, portName);
 }
 
 bool anyAuxDevice(const PortState& p) {
@@ -72,20 +107,52 @@ void openPorts(Station& st) {
   if (p.tncPortEnabled) {
     p.modemControlPort = modemControlAddress(comPortNumber(p.tncPortName));
     p.tnc = openChannel(st, p.tncPortName, p.tncBaud, true, p.tncOpenError);
+    p.tncUp = p.tnc != nullptr;
     // A port that did not open keeps its report on the status line rather than the set-up notice.
-    if (!p.tnc)
-      reportUnopened(st, p.tncPortName, p.tncOpenError);
-    else
-      initTnc(st);
+    if (p.tnc) initTnc(st);
   }
   if (p.aux600Baud) p.auxBaud = "600";
   if (anyAuxDevice(p)) {
     p.aux = openChannel(st, p.auxPortName, p.auxBaud, false, p.auxOpenError);
-    if (!p.aux) reportUnopened(st, p.auxPortName, p.auxOpenError);
+    p.auxUp = p.aux != nullptr;
   }
   double now = st.platform.timer();
   st.transmit.nextBeaconTime = now + 2;
   st.transmit.nextPositTime = now + 2;
+}
+
+void reportPortTrouble(Station& st, const std::string& portName, const std::string& binding, const std::string& what,
+                       const std::string& reason) {
+  PortState& p = st.ports;
+  std::string where = binding.empty() ? portName : portName + " (" + binding + ")";
+  st.platform.logEvent(where + " " + what + ": " + reason);
+  // The TNC port's trouble matters most: one of the auxiliary port does not hide it.
+  bool tncShown = portNoticeShowing(st) && p.portNoticePort == portLabel(p.tncPortName);
+  if (tncShown && portName != p.portNoticePort) return;
+  p.portNotice = portName + " " + what + ": " + reason;
+  p.portNoticePort = portName;
+  p.portNoticeKeyTime = st.keyboard.lastKeyTime;
+  drawPortNotice(st);  // now, not only at the next housekeeping pass
+}
+
+void reportPortOpened(Station& st, const std::string& portName, const std::string& binding) {
+  if (binding != "none") st.platform.logEvent(portName + " (" + binding + ") opened");
+  clearNoticeOf(st, portName);
+}
+
+void watchPorts(Station& st) {
+  PortState& p = st.ports;
+  watchPort(st, p.tnc.get(), portLabel(p.tncPortName), p.tncUp);
+  watchPort(st, p.aux.get(), portLabel(p.auxPortName), p.auxUp);
+}
+
+void noteTncAnswer(Station& st, bool answered) {
+  PortState& p = st.ports;
+  // With no port there is no TNC to answer: the port's own notice says so.
+  if (!p.tnc || answered == !p.tncSilent) return;
+  p.tncSilent = !answered;
+  std::string port = portLabel(p.tncPortName);
+  st.platform.logEvent(answered ? "TNC on " + port + " answering again" : "TNC on " + port + " not responding");
 }
 
 int tncWaiting(Station& st) { return st.ports.tnc ? st.ports.tnc->waiting() : 0; }

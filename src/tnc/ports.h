@@ -9,8 +9,18 @@
 struct Station;
 
 // Opens the ports the configuration names; a port that cannot be opened is reported on the status
-// and alert lines and stays closed, and the station runs on without it.
+// line and standard error and stays closed, and the station runs on without it.
 void openPorts(Station& st);
+// Port trouble as the operator sees it: the status-line notice (drawn by the countdown line) and
+// one line on standard error. `what` is "not opened" or "lost", `reason` plain words.
+void reportPortTrouble(Station& st, const std::string& portName, const std::string& binding, const std::string& what,
+                       const std::string& reason);
+// A port that opened (at start, or again after it could not): the event, and its notice cleared.
+void reportPortOpened(Station& st, const std::string& portName, const std::string& binding);
+// Every housekeeping pass: a port that was lost or came back since the last look is reported.
+void watchPorts(Station& st);
+// After a command-mode dialogue with the TNC: a TNC that stops or starts answering is reported once.
+void noteTncAnswer(Station& st, bool answered);
 void auxTerminal(Station& st);
 // "COM1:".."COM4:" (any letter case, colon optional) as 1..4, anything else 0.
 int comPortNumber(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "files/backup.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ void printLine(Station& st, std::string_view text) {
   st.platform.print(text, true);
 }
 
+// The report goes on the screen and, line by line, on standard error: an unattended station's
+// journal is where someone will read it.
+void reportLine(Station& st, std::string_view text) {
+  printLine(st, text);
+  if (!text.empty() && text != "***") st.platform.logEvent("fatal: " + std::string(text));
+}
+
 std::string numbers(std::initializer_list<double> values) {
   std::string text;
   for (double v : values) text += numberText(v) + " ";
@@ -42,36 +50,64 @@ std::string numbers(std::initializer_list<double> values) {
 void printDump(Station& st) {
   const StationTables& lists = st.lists;
   const MapView& view = st.map.view;
-  printLine(st, "LM,PM:" + numbers({double(lists.currentLatest), double(lists.currentStation)}));
-  printLine(st, "a,I,J,K,fdx,LDx:" +
-                    numbers({double(lists.positionCount), double(lists.latestCount), double(lists.allCount),
-                             double(lists.heardSlot), double(st.errors.packetCount), double(st.loop.rawLineIndex)}));
-  printLine(st, "X,Y,X1,Y1" + numbers({view.cursorX, view.cursorY, view.cursorLat, view.cursorLon}));
-  printLine(st, "A$ " + st.loop.rxLine);
-  printLine(st, "c$ " + st.transmit.lastPathAnswer);
-  printLine(st, "ES$ " + st.errors.traceText);
+  reportLine(st, "LM,PM:" + numbers({double(lists.currentLatest), double(lists.currentStation)}));
+  reportLine(st, "a,I,J,K,fdx,LDx:" +
+                     numbers({double(lists.positionCount), double(lists.latestCount), double(lists.allCount),
+                              double(lists.heardSlot), double(st.errors.packetCount), double(st.loop.rawLineIndex)}));
+  reportLine(st, "X,Y,X1,Y1" + numbers({view.cursorX, view.cursorY, view.cursorLat, view.cursorLon}));
+  reportLine(st, "A$ " + st.loop.rxLine);
+  reportLine(st, "c$ " + st.transmit.lastPathAnswer);
+  reportLine(st, "ES$ " + st.errors.traceText);
 }
 
+// Nobody can press Enter in a run without a window once its key script is done.
+bool canWaitForEnter(Station& st) { return !st.platform.headless() || !st.platform.scriptFinished(); }
+
 void waitForEnter(Station& st) {
-  for (;;) {
+  while (canWaitForEnter(st)) {
     std::string key = st.platform.inkey();
     if (key == "\r") return;
     if (key.empty()) st.platform.sleep(0.05);
   }
 }
 
+// The tables are all the station has heard; they are kept before the program ends. Before the
+// main loop they are not the station's yet, and BACKUP.BK keeps what it holds.
+void keepTables(Station& st) {
+  if (!st.loop.started) return;
+  try {
+    writeQuitBackup(st);
+  } catch (const std::bad_alloc&) {
+    st.platform.logEvent("fatal: no memory left to write the backup");
+  }
+}
+
 [[noreturn]] void endFatally(Station& st, int code) {
+  st.platform.logEvent("fatal run-time error " + std::to_string(code) + ", the program ends");
   printLine(st, "");
   printLine(st, "***");
   if (code == kOutOfMemory) {
-    printLine(st, "OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");
+    reportLine(st, "OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");
   } else {
     printDump(st);
   }
   printLine(st, "OOOPS! ERR number " + std::to_string(code));
-  printLine(st, "  Hit ENTER to return to DOS");
-  waitForEnter(st);
+  keepTables(st);
+  if (canWaitForEnter(st)) {
+    printLine(st, "  Hit ENTER to return to DOS");
+    try {
+      waitForEnter(st);
+    } catch (const EndProgram&) {
+      // The window closed or a signal came while the report was up: still a failed run.
+    }
+  }
   throw EndProgram{kFatalExitStatus};
+}
+
+void errorBeep(Station& st) {
+  if (st.settings.quietMode) return;
+  st.platform.sound(800, 3);
+  st.platform.sound(400, 3);
 }
 
 // A file step: its name and what went wrong with it, then the step is skipped.
@@ -96,10 +132,7 @@ Recovery recover(Station& st, const TrappedError& error) {
     st.errors.traceText.clear();
     return Recovery::Skip;
   }
-  if (!st.settings.quietMode) {
-    st.platform.sound(800, 3);
-    st.platform.sound(400, 3);
-  }
+  errorBeep(st);
   switch (error.code) {
     case 53:
       return skipFile(st, "-NotFound");
@@ -119,6 +152,18 @@ Recovery recover(Station& st, const TrappedError& error) {
       break;
   }
   endFatally(st, error.code);
+}
+
+bool fileTooLarge(Station& st, const std::string& dosName) {
+  long long size = st.platform.fileSize(dosName);
+  if (size <= kMaxStationFileBytes) return false;
+  st.platform.logEvent(dosName + " not read: " + std::to_string(size) + " bytes is more than the " +
+                       std::to_string(kMaxStationFileBytes) + " a station file can be");
+  st.platform.locate(1, 52);
+  st.errors.errorCount += 1;
+  errorBeep(st);
+  printAtCursor(st, dosName + "-TooBig");
+  return true;
 }
 
 bool runTrapped(Station& st, const std::function<void()>& step) {

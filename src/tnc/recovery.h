@@ -7,6 +7,7 @@
 // fatal and ends the program after the dump. `runTrapped` applies that answer.
 
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -16,6 +17,16 @@ enum class Recovery { Retry, Skip, Fatal };
 
 // How often one step is retried in a row before it is given up (skipped and reported).
 constexpr int kMaxRetries = 50;
+
+// Files read whole at start-up (the configuration, the map list, backups) are refused above this
+// size: a station's own files are a few kilobytes, and a wrong file given in their place must not
+// be read into memory.
+constexpr long long kMaxStationFileBytes = 1 << 20;
+// The error of a file too large to be read (BASIC's "out of string space"): fatal.
+constexpr int kFileTooLarge = 14;
+// True when `dosName` is larger than kMaxStationFileBytes; its name and "-TooBig" are then shown
+// at row 1, column 52 with the error beep, and the refusal is written to standard error.
+bool fileTooLarge(Station& st, const std::string& dosName);
 
 // Reports the error as the recovery table says and answers what to do with the failing step.
 // Fatal errors print the dump, wait for Enter and end the program (throws EndProgram).

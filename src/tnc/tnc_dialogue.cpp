@@ -325,7 +325,8 @@ void restoreTncAndQuit(Station& st) {
   sendRestore(st, lines, true);
   st.errors.currentFileName = "BACKUP.BK";
   writeBackupFile(st, "BACKUP.BK");
-  throw EndProgram{0, true};
+  // A station whose backup was lost must not look like one that ended well.
+  throw EndProgram{st.files.backupFailed ? 1 : 0, true};
 }
 
 void quitStation(Station& st) {

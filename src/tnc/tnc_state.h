@@ -41,6 +41,14 @@ struct PortState {
   std::string tncOpenError;         // why the TNC port could not be opened ("" when it was)
   std::string auxOpenError;
   std::string auxPartial;  // auxiliary-port bytes read but not yet ended by CR
+  // The port trouble on the status line ("COM1: not opened: no such device"), "" for none. It
+  // stays until that port opens or comes back, or a key is pressed after `portNoticeKeyTime`.
+  std::string portNotice;
+  std::string portNoticePort;  // "COM1:" .. "COM4:": the port it is about
+  double portNoticeKeyTime = 0;
+  bool tncUp = false;  // what the last look at each port found, to tell when one is lost or back
+  bool auxUp = false;
+  bool tncSilent = false;  // the TNC did not answer the last command-mode dialogue
 };
 
 struct TransmitState {

@@ -126,7 +126,9 @@ void beaconDialogue(Station& st) {
     waitSeconds(st, kCharacterTime);
     answer = readTncLine(st, 1);
   }
-  if (right(rtrim(answer), 4) != "cmd:") showStatusField(st, " TNC not responding ", kLightRed);
+  bool answered = right(rtrim(answer), 4) == "cmd:";
+  if (!answered) showStatusField(st, " TNC not responding ", kLightRed);
+  noteTncAnswer(st, answered);
   tncSendLine(st, "MYCALL " + ownCall(st));
   readTncLine(st, 1);
   tncSendLine(st, "D");

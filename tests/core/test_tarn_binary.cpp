@@ -1,6 +1,12 @@
 // The built program, run as a user runs it: a scripted headless run and the command-line errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +63,68 @@ void copyShippedStation(const fs::path& to) {
         << "38.9\r\n77\r\n64\r\n\r\n* BEGIN *\r\nDC.MAP,38.9,77,64,\r\n";
   }
 }
+
+// The shipped station with a configuration, so that it starts without the first-time questions:
+// the demo's where the shipped data has none of its own.
+void copyConfiguredStation(const fs::path& to) {
+  copyShippedStation(to);
+  fs::path demo = fs::path(TARN_SOURCE_DIR) / "data" / "demo";
+  if (fs::is_directory(demo)) {
+    fs::copy(demo, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+extern "C" char** environ;
+
+// A station running in the background on the real clock, its standard error in `errors`.
+struct Running {
+  pid_t pid = -1;
+  fs::path errors;
+
+  Running(const fs::path& dir, const std::vector<std::string>& arguments) : errors(dir / "running-stderr.txt") {
+    std::vector<std::string> args{TARN_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, TARN_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Running() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  // Waits up to `seconds` for `text` on its standard error.
+  bool said(const std::string& text, double seconds = 10) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (readFile(errors).find(text) != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+
+  // Sends `signal` and gives the exit status (-1 when it did not end within 10 s).
+  int endWith(int signal) {
+    kill(pid, signal);
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(50000);
+    }
+    return -1;
+  }
+};
 
 }  // namespace
 
@@ -129,6 +197,10 @@ TEST(TarnBinary, CommandLineErrorsExitTwoBeforeAnythingRuns) {
       "--keys '{NoSuchKey}'",
       "--keys-file /nonexistent/keys.txt",
       "--com1 sim:/nonexistent/capture.txt",
+      "--com1 tcp:localhost",
+      "--com1 tcp::8001",
+      "--com2 ttyUSB0",
+      "--tnc-log /nonexistent/dir/tnc.log",
   };
   for (const char* args : bad) {
     TarnRun r = runTarn(d.path, base + args);
@@ -136,4 +208,91 @@ TEST(TarnBinary, CommandLineErrorsExitTwoBeforeAnythingRuns) {
     EXPECT_NE(r.errors.find("tarn: "), std::string::npos) << args;
   }
   EXPECT_FALSE(fs::exists(d.path / "CFIG68c.TRN"));
+}
+
+// A TNC that is not there is seen: on the status line, after the first map drawing and the
+// passes that follow it, and on standard error, both saying why.
+TEST(TarnBinary, PortThatDoesNotOpenIsReportedOnTheScreenAndStandardError) {
+  TempDir d;
+  copyConfiguredStation(d.path);
+  fs::path text = d.path / "screen.txt";
+  TarnRun r = runTarn(d.path, "--headless --dir " + d.path.string() +
+                                  " --com1 /nonexistent/ttyUSB0 --clock 2026-12-20T14:32:00 --run-for 30 --text " +
+                                  text.string());
+  EXPECT_EQ(r.status, 0) << r.errors;
+  std::string screen = readFile(text);
+  EXPECT_NE(screen.find(" COM1: not opened: no such device"), std::string::npos) << screen;
+  EXPECT_NE(r.errors.find("COM1: (/nonexistent/ttyUSB0) not opened: no such device"), std::string::npos) << r.errors;
+}
+
+// Run by a service manager: a second program on the same station directory is refused, and
+// SIGHUP or SIGTERM end the station the way Q does, its backup written, or an exit status that
+// says it was not.
+TEST(TarnBinary, RunningStationKeepsItsDirectoryAndEndsOnSignalsWithTheBackup) {
+  struct Case {
+    int signal;
+    bool backupsWritable;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {{SIGHUP, true, 0, "backup written to BAKS"}, {SIGTERM, false, 1, "backup NOT written"}};
+  for (const Case& c : cases) {
+    TempDir d;
+    copyConfiguredStation(d.path);
+    if (!c.backupsWritable) {
+      fs::remove_all(d.path / "BAKS");
+      std::ofstream(d.path / "BAKS") << "not a directory";
+    }
+    Running station(d.path, {"--headless", "--dir", d.path.string(), "--com1", "sim"});
+    ASSERT_GT(station.pid, 0);
+    ASSERT_TRUE(station.said(" running in ")) << readFile(station.errors);
+
+    if (c.signal == SIGHUP) {
+      TarnRun second = runTarn(d.path, "--headless --dir " + d.path.string() + " --com1 none --run-for 1");
+      EXPECT_NE(second.status, 0);
+      EXPECT_NE(second.errors.find("is in use by another tarn"), std::string::npos) << second.errors;
+    }
+
+    EXPECT_EQ(station.endWith(c.signal), c.status) << readFile(station.errors);
+    EXPECT_NE(readFile(station.errors).find(c.said), std::string::npos) << readFile(station.errors);
+    EXPECT_EQ(fs::is_regular_file(d.path / "BAKS" / "BACKUP.BK"), c.backupsWritable);
+  }
+}
+
+// The quit command whose backup cannot be written ends with a failing status and says why.
+TEST(TarnBinary, QuitWithoutItsBackupExitsNonZero) {
+  TempDir d;
+  copyConfiguredStation(d.path);
+  fs::remove_all(d.path / "BAKS");
+  std::ofstream(d.path / "BAKS") << "not a directory";
+  TarnRun r =
+      runTarn(d.path, "--headless --dir " + d.path.string() +
+                          " --com1 none --clock 2026-12-20T14:32:00 --run-for 120 --keys '{wait 3}QQ{Enter}{Enter}'");
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_NE(r.errors.find("backup NOT written"), std::string::npos) << r.errors;
+}
+
+// A fatal error in a run without a window reports and ends at once with a failing status, rather
+// than waiting for an Enter nobody can press. A configuration file far too large is one: it is not
+// read, and not replaced by the answers to the first-time questions.
+TEST(TarnBinary, HeadlessFatalErrorEndsWithAFailingStatus) {
+  TempDir d;
+  copyConfiguredStation(d.path);
+  fs::path config = d.path / "CFIG68c.TRN";
+  {
+    std::ofstream out(config, std::ios::binary);
+    std::string line(1023, 'x');
+    for (int i = 0; i < 2048; ++i) out << line << "\n";
+  }
+  auto size = fs::file_size(config);
+  auto began = std::chrono::steady_clock::now();
+  TarnRun r =
+      runTarn(d.path, "--headless --dir " + d.path.string() + " --com1 none --clock 2026-12-20T14:32:00 --run-for 600");
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_LT(seconds, 30);
+  EXPECT_NE(r.errors.find("CFIG68c.TRN not read: " + std::to_string(size) + " bytes"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("fatal run-time error 14"), std::string::npos) << r.errors;
+  EXPECT_EQ(fs::file_size(config), size);
+  EXPECT_FALSE(fs::exists(d.path / "BAKS" / "BACKUP.BK")) << "nothing of this station to keep yet";
 }

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "files/backup.h"
+#include "tnc/recovery.h"
 #include "ui/keyed_station.h"
 
 namespace fs = std::filesystem;
@@ -389,6 +390,32 @@ TEST(BackupFile, TruncatedAndBinaryFilesLoadWhatTheyCan) {
   expectConsistentTables(b.st);
   EXPECT_EQ(b.st.map.view.scale, scale);  // an unreadable view is not taken
   EXPECT_GE(b.st.lists.latestCount, 1);
+}
+
+// A file far larger than any backup (a log or an image saved under a backup's name) is not read
+// into memory: the tables stay as they were and the operator is told why.
+TEST(BackupFile, OversizedFileIsRefusedWithItsName) {
+  KeyedStation a("{Enter}");
+  fillStation(a.st);
+  ASSERT_TRUE(writeBackupFile(a.st, "FULL.BK"));
+  std::string text = readHostFile(a.dir / "BAKS" / "FULL.BK");
+  std::string big;
+  while (big.size() <= static_cast<size_t>(kMaxStationFileBytes)) big += text;
+  TestStation b;
+  setOwnStation(b.st, "N0CALL");
+  b.st.lists.latestCount = 1;
+  b.st.lists.latestList[1] = padTo("KEPT", latestWidth);
+  b.writeFile("BAKS/BIG.BK", big);
+  EXPECT_FALSE(reloadBackup(b.st, "BIG.BK", "L"));
+  EXPECT_EQ(b.st.lists.latestCount, 1);
+  EXPECT_EQ(rtrim(b.st.lists.latestList[1]), "KEPT");
+  EXPECT_NE(b.row(1).find("BAKS\\BIG.BK-TooBig"), std::string::npos) << b.row(1);
+  ASSERT_FALSE(b.platform.recentEvents().empty());
+  EXPECT_NE(b.platform.recentEvents().back().find("BAKS\\BIG.BK not read: " + std::to_string(big.size())),
+            std::string::npos);
+
+  b.writeFile("BAKS/BIG.BK", text);  // the same content at its own size loads
+  EXPECT_TRUE(reloadBackup(b.st, "BIG.BK", "L"));
 }
 
 // The built program: started with /B it reloads BAKS\BACKUP.BK, and Q Q (the beacon answer and the

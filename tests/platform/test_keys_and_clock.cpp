@@ -139,6 +139,22 @@ TEST(Speaker, TonesAreRecordedInOrder) {
   EXPECT_EQ(p.tonesPlayed()[1].ticks, 3);
 }
 
+// A station sounding its beeps for a week holds only the recent ones (a beep every 5 s of the
+// virtual clock is some 120000 tones).
+TEST(Speaker, ToneRecordStaysBoundedOverAWeek) {
+  TempDir dir;
+  Platform p(headlessOptions(dir.path));
+  const int week = 7 * 86400 / 5;
+  for (int i = 0; i < week; ++i) {
+    p.sound(400 + i % 1000, 1);
+    p.sleep(5);
+  }
+  const auto& tones = p.tonesPlayed();
+  ASSERT_EQ(tones.size(), Platform::kToneRecord);
+  EXPECT_EQ(tones.back().frequency, 400 + (week - 1) % 1000);  // the newest are kept, in order
+  EXPECT_EQ(tones.front().frequency, 400 + (week - Platform::kToneRecord) % 1000);
+}
+
 TEST(Random, SameSeedSameSequence) {
   TempDir dir;
   Platform a(headlessOptions(dir.path)), b(headlessOptions(dir.path));

@@ -15,6 +15,7 @@ class FakeSerial : public SerialPort {
   std::string incoming;  // bytes waiting to be read
   std::string written;   // bytes the station wrote
   int control = 3;       // DTR and RTS high
+  bool up = true;        // false: the device is gone (unplugged, peer closed)
 
   void feed(std::string_view bytes) { incoming += bytes; }
   int waiting() override { return static_cast<int>(incoming.size()); }
@@ -28,4 +29,6 @@ class FakeSerial : public SerialPort {
   int modemControl() override { return control; }
   void setModemControl(int value) override { control = value; }
   std::string description() const override { return "fake"; }
+  bool connected() override { return up; }
+  std::string trouble() const override { return up ? "" : "connection closed"; }
 };

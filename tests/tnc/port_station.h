@@ -12,9 +12,10 @@ struct PortStation {
   Platform platform;
   Station st;
 
+  // `runFor` ends the run (EndProgram) after that many clock seconds, as --run-for does.
   explicit PortStation(std::array<std::string, 4> bindings = {"none", "none", "none", "none"},
-                       const std::string& tncLog = "", const std::string& keys = "")
-      : dir(TestStation::makeStationDir()), platform(options(dir, bindings, tncLog, keys)), st(platform) {
+                       const std::string& tncLog = "", const std::string& keys = "", double runFor = 0)
+      : dir(TestStation::makeStationDir()), platform(options(dir, bindings, tncLog, keys, runFor)), st(platform) {
     probeDisplay(st);
     initDefaults(st, "");
   }
@@ -34,7 +35,7 @@ struct PortStation {
   }
 
   static PlatformOptions options(const std::filesystem::path& dir, const std::array<std::string, 4>& bindings,
-                                 const std::string& tncLog, const std::string& keys) {
+                                 const std::string& tncLog, const std::string& keys, double runFor) {
     PlatformOptions o;
     o.stationDir = dir.string();
     o.headless = true;
@@ -42,6 +43,7 @@ struct PortStation {
     o.comSpecs = bindings;
     o.tncLog = tncLog;
     o.keys = keys;
+    o.runFor = runFor;
     return o;
   }
 };

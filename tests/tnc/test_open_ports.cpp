@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/main_loop.h"
 #include "core/text.h"
 #include "platform/serial_ports.h"
 #include "port_station.h"
+#include "support/fake_serial.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -50,16 +52,27 @@ TEST(OpenPorts, AuxiliaryPortOpensForAnyDevice) {
   }
 }
 
+bool logged(const Platform& p, const std::string& text) {
+  for (const std::string& line : p.recentEvents()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Row 1 from column 18, where the port trouble shows.
+std::string noticeCell(const PortStation& t) { return rtrim(mid(t.row(1), 18, 63)); }
+
 TEST(OpenPorts, AnUnopenablePortIsReportedAndTheStationRunsOn) {
   PortStation t({"/nonexistent/ttyUSB0", "/nonexistent/ttyUSB1", "none", "none"});
   t.st.ports.gpsOnAux = true;
   openPorts(t.st);
   EXPECT_FALSE(t.st.ports.tnc);
   EXPECT_FALSE(t.st.ports.aux);
-  EXPECT_EQ(mid(t.row(1), 60, 20), padTo(" COM2: not opened", 20));
-  std::string alert = t.row(t.st.screen.textRows - 1);
-  EXPECT_NE(alert.find("COM2: (/nonexistent/ttyUSB1)"), std::string::npos) << alert;
-  EXPECT_NE(t.st.ports.tncOpenError.find("No such file"), std::string::npos) << t.st.ports.tncOpenError;
+  // Both go to standard error; the TNC's is the one the status line keeps.
+  EXPECT_TRUE(logged(t.platform, "COM1: (/nonexistent/ttyUSB0) not opened: no such device"));
+  EXPECT_TRUE(logged(t.platform, "COM2: (/nonexistent/ttyUSB1) not opened: no such device"));
+  EXPECT_EQ(noticeCell(t), " COM1: not opened: no such device");
+  EXPECT_NE(t.st.ports.tncOpenError.find("no such device"), std::string::npos) << t.st.ports.tncOpenError;
 
   // Closed ports have nothing waiting and swallow writes.
   tncSendLine(t.st, "conv");
@@ -76,6 +89,44 @@ TEST(OpenPorts, AnUnopenablePortIsReportedAndTheStationRunsOn) {
   openPorts(bad.st);
   EXPECT_FALSE(bad.st.ports.tnc);
   EXPECT_NE(bad.st.ports.tncOpenError.find("not a port name"), std::string::npos);
+  EXPECT_EQ(noticeCell(bad), " LPT1: not opened: not a port name (COM1: to COM4:)");
+}
+
+// The notice is part of the countdown line: redrawn by every housekeeping pass (so a map drawing
+// does not wipe it for good) until the port is back or the operator pressed a key.
+TEST(OpenPorts, PortTroubleStaysOnTheStatusLineUntilThePortReturnsOrAKey) {
+  PortStation t({"none", "none", "none", "none"});
+  auto port = std::make_unique<FakeSerial>();
+  FakeSerial* tnc = port.get();
+  t.st.ports.tnc = std::move(port);
+  t.st.ports.tncUp = true;
+  auto pass = [&] {
+    t.platform.sleep(6);
+    t.platform.clearScreen();  // what a full map drawing does to row 1
+    housekeeping(t.st);
+  };
+
+  pass();
+  EXPECT_EQ(mid(t.row(1), 60, 6), " ToGo:");
+  tnc->up = false;
+  pass();
+  EXPECT_EQ(noticeCell(t), " COM1: lost: connection closed");
+  EXPECT_TRUE(logged(t.platform, "COM1: (fake) lost: connection closed"));
+  pass();
+  EXPECT_EQ(noticeCell(t), " COM1: lost: connection closed") << "kept through later passes";
+
+  tnc->up = true;
+  pass();
+  EXPECT_TRUE(logged(t.platform, "COM1: (fake) restored"));
+  EXPECT_EQ(mid(t.row(1), 60, 6), " ToGo:");
+
+  tnc->up = false;
+  pass();
+  EXPECT_EQ(noticeCell(t), " COM1: lost: connection closed");
+  t.st.keyboard.lastKeyTime = t.platform.timer();  // the operator pressed a key
+  pass();
+  EXPECT_EQ(mid(t.row(1), 60, 6), " ToGo:");
+  EXPECT_EQ(t.st.ports.portNotice, "");
 }
 
 TEST(OpenPorts, TncPrimitivesReachTheTnc) {

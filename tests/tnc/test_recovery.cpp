@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "core/text.h"
 #include "port_station.h"
 #include "tnc/recovery.h"
@@ -117,6 +120,36 @@ TEST(Recovery, FatalErrorsDumpAndEndTheProgramAfterEnter) {
     if (c.code == 7) {
       EXPECT_EQ(screen.find("LM,PM:"), std::string::npos);
     }
+  }
+}
+
+// Without a window and with no keys left to come, nobody can press Enter: the report goes to
+// standard error, the tables into BACKUP.BK, and the program ends at once with a failing status.
+TEST(Recovery, HeadlessFatalErrorKeepsTheTablesAndEndsWithoutWaiting) {
+  for (bool started : {true, false}) {
+    PortStation t({"none", "none", "none", "none"}, "", "", 600);
+    t.st.loop.started = started;
+    t.st.lists.positionCount = 1;
+    t.st.lists.positionList[1] = padTo("K3ABC     201432 @201432/3859.12N/07701.23W-", 80);
+    int status = -1;
+    try {
+      runTrapped(t.st, [] { throw std::bad_alloc(); });
+    } catch (const EndProgram& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_LT(t.platform.elapsed(), 60) << "it waited";
+    EXPECT_EQ(t.screen().find("Hit ENTER"), std::string::npos);
+    const auto& events = t.platform.recentEvents();
+    auto said = [&](const std::string& text) {
+      return std::any_of(events.begin(), events.end(), [&](const std::string& e) { return e.find(text) != e.npos; });
+    };
+    EXPECT_TRUE(said("fatal run-time error 7"));
+    EXPECT_TRUE(said("fatal: OUT OF MEMORY!"));
+    std::filesystem::path backup = t.dir / "BAKS" / "BACKUP.BK";
+    // Before the station has started its tables are not its own yet: the old backup is kept.
+    EXPECT_EQ(std::filesystem::exists(backup), started);
+    EXPECT_EQ(said("backup written to BAKS\\BACKUP.BK"), started);
   }
 }
 

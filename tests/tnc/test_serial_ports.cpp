@@ -118,6 +118,14 @@ TEST(PortSpecs, PseudoTerminalRoundTripThroughItsDevicePath) {
   ASSERT_TRUE(port) << error;
   EXPECT_EQ(port->description(), slave);
   EXPECT_EQ(port->waiting(), 0);  // nothing there yet is not the end of the line
+  EXPECT_TRUE(port->connected());
+
+  // The device is ours alone while it is open: a second program (or a second port bound to it)
+  // is refused instead of mixing its bytes with ours.
+  std::string busy;
+  PortStation other({slave, "none", "none", "none"});
+  EXPECT_FALSE(other.platform.openComPort(1, 9600, true, busy));
+  EXPECT_NE(busy.find("in use by another program"), std::string::npos) << busy;
 
   port->write("\x03MYCALL W3DEM\r");
   EXPECT_EQ(readFd(master, 14), "\x03MYCALL W3DEM\r");  // raw: no echo, no CR to LF
@@ -157,6 +165,8 @@ TEST(PortSpecs, TcpToALoopbackListener) {
   close(peer);
   usleep(50000);
   EXPECT_EQ(port->waiting(), 0);
+  EXPECT_FALSE(port->connected());
+  EXPECT_EQ(port->trouble(), "connection closed");
   port->write("lost\r");
   pollfd back{listener, POLLIN, 0};
   ASSERT_EQ(poll(&back, 1, 1000), 1) << "no new connection";
@@ -168,6 +178,7 @@ TEST(PortSpecs, TcpToALoopbackListener) {
   }
   port->write("back\r");
   EXPECT_EQ(readFd(peer, 5), "back\r");
+  EXPECT_TRUE(port->connected());
   close(peer);
   close(listener);
 }
@@ -194,7 +205,7 @@ TEST(PortSpecs, UnopenablePortsAreReportedQuickly) {
     int com;
     const char* said;
   };
-  const Case cases[] = {{1, "No such file"}, {2, "cannot connect"}, {3, "cannot connect"}, {4, "NO-SUCH.CAP"}};
+  const Case cases[] = {{1, "no such device"}, {2, "connection refused"}, {3, "no answer"}, {4, "NO-SUCH.CAP"}};
   for (const Case& c : cases) {
     std::string error;
     auto started = std::chrono::steady_clock::now();

@@ -136,7 +136,8 @@ TEST(InitTnc, OpenPortsSetsTheTncUpWhenItsPortOpens) {
 
   PortStation unopened({"/nonexistent/ttyUSB0", "none", "none", "none"});
   openPorts(unopened.st);
-  EXPECT_EQ(mid(unopened.row(1), 60, 20), padTo(" COM1: not opened", 20)) << "the report is not overwritten";
+  EXPECT_EQ(rtrim(mid(unopened.row(1), 18, 63)), " COM1: not opened: no such device")
+      << "the report is not overwritten";
 }
 
 const std::string kCleanUp =
