@@ -258,6 +258,8 @@ void startStation(Station& st, const std::string& commandTail) {
   runTrapped(st, [&] { drawFirstScreen(st); });
   st.errors.currentFileName = "COMM";
   st.errors.errorCode = 0;
+  // The screen saver counts idle time from here: starting the station is the operator's last act.
+  st.keyboard.lastKeyTime = st.platform.timer();
 }
 
 void startUp(Station& st, const std::string& commandTail) {
