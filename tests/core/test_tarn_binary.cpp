@@ -146,7 +146,8 @@ TEST(TarnBinary, ScreenSaverCountsFromStartUp) {
   for (Case c : {Case{2, false}, Case{300, false}, Case{310, true}}) {
     TempDir d;
     copyShippedStation(d.path);
-    fs::copy_file(fs::path(TARN_FIXTURES) / "config" / "SCRNSVR.TRN", d.path / "CFIG68c.TRN",
+    // A station without a TNC whose configuration has the screen saver on.
+    fs::copy_file(fs::path(TARN_FIXTURES) / "config" / "N0TEST.TRN", d.path / "CFIG68c.TRN",
                   fs::copy_options::overwrite_existing);
     fs::path text = d.path / "screen.txt";
     TarnRun r = runTarn(d.path, "--headless --dir " + d.path.string() + " --com1 none --clock 2026-12-20T14:32:00" +
