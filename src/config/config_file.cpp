@@ -349,11 +349,17 @@ void saveConfig(Station& st) {
   // The home view is what the saved file will bring back at the next start.
   setHomeView(st);
   std::string ext = mid(st.settings.configFileName, instr(st.settings.configFileName, ".") + 1);
-  bool written = extensionIsSafe(ext) && st.platform.writeLines(hostName(st), configLines(st));
-  if (!written) {
+  if (!extensionIsSafe(ext)) {
     reportFileError(st, 64);
-  } else {
-    st.config.lastSaveOk = true;
+    drawSettingsLine(st);
+    return;
   }
+  bool written = st.platform.writeLines(hostName(st), configLines(st));
+  st.config.lastSaveOk = written;
   drawSettingsLine(st);
+  if (!written) {
+    // Over the controls line, which the next settings change redraws: the old file is left whole.
+    showAlertLine(st, "CONFIG NOT SAVED: " + writeFailureText(st, hostName(st)), 12);
+    waitPlain(st, 3);
+  }
 }

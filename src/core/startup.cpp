@@ -241,9 +241,12 @@ void startStation(Station& st, const std::string& commandTail) {
   }
   st.map.viewConfigured = !(st.map.view.centreLat == 0 && st.map.view.centreLon == 0);
   runTrapped(st, [&] { readMapList(st); });
+  std::string restoreFailure;
   if (st.settings.restoreFromBackup) {
     st.errors.currentFileName = "BACKUP.BK";
-    runTrapped(st, [&] { restoreBackup(st); });
+    runTrapped(st, [&] {
+      if (!restoreBackup(st)) restoreFailure = st.errors.currentFileName + "-NotFound";
+    });
   }
   if (st.ports.gpsOnAux || st.ports.singlePortGps) {
     if (st.lists.positionList[0].size() >= 42) setMid(st.lists.positionList[0], 26, "0000.00N/00000.00");
@@ -253,9 +256,14 @@ void startStation(Station& st, const std::string& commandTail) {
     runTrapped(st, [&] { redrawMap(st); });
   }
   st.lists.hookedStation = -1;
+  // The screen saver counts idle time from here: starting the station is the operator's last act.
+  // (Set before the ports open, so that a port's notice stays until a key is really pressed.)
+  st.keyboard.lastKeyTime = st.platform.timer();
   runTrapped(st, [&] { openPorts(st); });
   runTrapped(st, [&] { flushTnc(st); });
   runTrapped(st, [&] { drawFirstScreen(st); });
+  // The first screen covered the status line's report; the alert line keeps it in sight.
+  if (!restoreFailure.empty()) showAlertLine(st, restoreFailure, 12);
   st.errors.currentFileName = "COMM";
   st.errors.errorCode = 0;
   st.loop.started = true;

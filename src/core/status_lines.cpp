@@ -162,9 +162,17 @@ void drawPortNotice(Station& st) {
   boxRow(st, 1, 12, (kColumn - 1) * 8, 639);
 }
 
+namespace {
+constexpr double screenSaverIdle = 300;  // seconds without a key before the screen is blanked
+constexpr double secondsPerDay = 86400;
+}  // namespace
+
 bool screenSaver(Station& st) {
   if (!st.screen.screenSaverEnabled) return false;
-  if (std::fabs(st.platform.timer() - st.keyboard.lastKeyTime) <= 300) return false;
+  // Idle time on the midnight clock: a key pressed before midnight counts on across it.
+  double idle = st.platform.timer() - st.keyboard.lastKeyTime;
+  if (idle < 0) idle += secondsPerDay;
+  if (idle <= screenSaverIdle) return false;
   clearTextScreen(st);
   printText(st, 1, 1, "ScrnSaved...");
   return true;

@@ -310,6 +310,30 @@ bool directoryMissing(Station& st, const std::string& name) {
   return !std::filesystem::is_directory(st.platform.hostPath(name.substr(0, slash)), ignored);
 }
 
+// The station's own files, which no backup may replace: the configuration and the map lists at
+// the top of the station directory, everything in SYSTEM (command files, help texts), MAPS and
+// README, and any other file already there that is not a backup (a backup begins with its map
+// view line "c,").
+bool replacesStationData(Station& st, const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path relative = fs::path(st.platform.hostPath(path)).lexically_relative(st.platform.hostPath(""));
+  std::vector<std::string> parts;
+  for (const fs::path& part : relative) parts.push_back(upper(part.string()));
+  if (parts.empty()) return true;
+  if (parts.size() == 1 && (left(parts[0], 7) == "CFIG68C" || left(parts[0], 7) == "MAPLIST")) return true;
+  if (parts.size() > 1 && (parts[0] == "SYSTEM" || parts[0] == "MAPS" || parts[0] == "README")) return true;
+  std::vector<std::string> lines;
+  return st.platform.readLines(path, lines) && !lines.empty() && left(lines[0], 2) != "c,";
+}
+
+void notWritten(Station& st, const std::string& path) {
+  st.files.backupFailed = true;
+  std::string why = writeFailureText(st, path);
+  st.platform.logEvent("backup NOT written: " + why);
+  showAlertLine(st, "BACKUP NOT WRITTEN: " + why, 12);
+  waitPlain(st, 3);
+}
+
 void printListing(Station& st, const std::string& pattern) {
   std::string row;
   for (const std::string& n : st.platform.listFiles(pattern)) {
@@ -396,11 +420,17 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
   std::string path = completeBackupName(name, kBackupDir);
   if (path == "BAKS\\NONE.BK") return false;
   st.errors.currentFileName = name;
+  if (replacesStationData(st, path)) {
+    recover(st, TrappedError{64});
+    blankRow(st, bottom - 1);
+    printRowText(st, bottom - 1, 2, name + "-BadName", 12);
+    return false;
+  }
   // The station's own backup directory is made when it is missing (a new station directory has
   // none), so that quitting never loses the tables; a directory the operator typed is not made.
-  std::error_code ignored;
-  if (left(path, 5) == "BAKS\\" && directoryMissing(st, path)) {
-    std::filesystem::create_directory(st.platform.hostPath(kBackupDir), ignored);
+  if (left(path, 5) == "BAKS\\" && directoryMissing(st, path) && !st.platform.makeDirectory(kBackupDir)) {
+    notWritten(st, kBackupDir);
+    return false;
   }
   if (directoryMissing(st, path)) {
     st.files.backupFailed = true;
@@ -408,11 +438,11 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
     recover(st, TrappedError{76});
     return false;
   }
-  if (!writeBackupLines(st, path)) {
-    showAlertLine(st, "BACKUP NOT WRITTEN: " + path, 12);
-    waitPlain(st, 2);
+  if (!st.platform.writeLines(path, backupLines(st))) {
+    notWritten(st, path);
     return false;
   }
+  st.platform.logEvent("backup written to " + path);
   beep(st);
   if (!endsWith(path, kQuitBackup)) {
     // wired when writeTrackHistory exists (forced, with the beacon log of writeBeaconLog)
@@ -452,7 +482,10 @@ void loadBackup(Station& st, const std::string& mode) {
     p.print("load aborted... ");
     return;
   }
-  reloadBackup(st, reloadFileName(answer, st.identity.hfBand), mode);
+  if (reloadBackup(st, reloadFileName(answer, st.identity.hfBand), mode)) return;
+  // The status line's report is gone at the next refresh; the page keeps it until the next screen.
+  p.print("", true);
+  p.print(st.errors.currentFileName + "-NotFound");
 }
 
 bool reloadBackup(Station& st, const std::string& name, const std::string& mode) {
@@ -462,7 +495,7 @@ bool reloadBackup(Station& st, const std::string& name, const std::string& mode)
   if (fileTooLarge(st, path)) return false;
   std::vector<std::string> lines;
   if (!st.platform.readLines(path, lines)) {
-    st.errors.currentFileName = name;
+    st.errors.currentFileName = path;
     recover(st, TrappedError{53});
     return false;
   }
@@ -477,4 +510,4 @@ bool reloadBackup(Station& st, const std::string& name, const std::string& mode)
   return true;
 }
 
-void restoreBackup(Station& st) { reloadBackup(st, kQuitBackup, "L"); }
+bool restoreBackup(Station& st) { return reloadBackup(st, kQuitBackup, "L"); }

@@ -49,5 +49,5 @@ void loadBackup(Station& st, const std::string& mode);
 // Reads the backup `name` (before its directory) into the tables and shows the latest list. False
 // when the file could not be opened (reported by the recovery routine, the tables unchanged).
 bool reloadBackup(Station& st, const std::string& name, const std::string& mode);
-// Start-up with /B: BAKS\BACKUP.BK replaces the tables.
-void restoreBackup(Station& st);
+// Start-up with /B: BAKS\BACKUP.BK replaces the tables. False when it could not be opened.
+bool restoreBackup(Station& st);

@@ -282,6 +282,26 @@ void plotAllStations(Station& st) {
   for (int i = 0; i <= last; ++i) DrwUnit(st, 0, t.positionList[i], t.specialMark[i], st.ui.showJustText, 0, 0);
 }
 
+bool beginChangedStationDrawing(Station& st) {
+  ScreenState& s = st.screen;
+  if (s.screenCode == "MAP") return true;
+  Platform& p = st.platform;
+  // The map lives on page 1 when there is one; a text screen shows page 0 in front of it. A
+  // screen drawn over the map page itself (or a map page not drawn yet) leaves nothing to draw on.
+  if (s.hasSecondPage && !s.mapPageStale && p.visiblePage() != 1) {
+    p.setPages(1, p.visiblePage());
+    return true;
+  }
+  s.mapPageStale = true;
+  return false;
+}
+
+void endChangedStationDrawing(Station& st) {
+  if (st.screen.screenCode == "MAP") return;
+  int shown = st.platform.visiblePage();
+  st.platform.setPages(shown, shown);
+}
+
 void drawShowJustTitle(Station& st) {
   const std::string& filter = st.ui.showJustText;
   if (filter.empty()) return;

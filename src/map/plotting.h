@@ -46,6 +46,13 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
 
 // Every record of the position list, the own station first.
 void plotAllStations(Station& st);
+// A station that changed while another screen shows is drawn on the map's own page behind that
+// screen, so the map is whole when the operator comes back to it and the screen is left as it
+// was. Without a map page to draw on (no second page, or one that is out of date) the map is
+// marked for a full redraw instead and the answer is false: draw nothing. After drawing,
+// endChangedStationDrawing makes the page that shows the drawing page again.
+bool beginChangedStationDrawing(Station& st);
+void endChangedStationDrawing(Station& st);
 // The title of the SHOW JUST selection at the top of the map, while one is set.
 void drawShowJustTitle(Station& st);
 

@@ -65,6 +65,11 @@ struct Platform::Impl {
   std::chrono::steady_clock::time_point realStart{};
   double offset = 0;
 
+  // Files: why the last write failed (an errno value, 0 after a success), and the failure every
+  // write is made to meet (failFileWrites; 0 none).
+  int writeError = 0;
+  int injectedWriteError = 0;
+
   bool quit = false;
   std::mt19937_64 random{0};
 

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -85,6 +87,7 @@ bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
@@ -182,17 +185,51 @@ bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lin
 }
 
 bool Platform::writeLines(std::string_view dosName, const std::vector<std::string>& lines) const {
+  impl_->writeError = impl_->injectedWriteError;
+  if (impl_->writeError != 0) return false;
   std::string path = hostPath(dosName);
-  if (isDirectory(path)) return false;
+  if (isDirectory(path)) {
+    impl_->writeError = EISDIR;
+    return false;
+  }
   std::string temporary = path + ".tarn-new";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    impl_->writeError = errno;
+    return false;
+  }
   bool ok = writeAll(fd, crlfText(lines)) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  if (!ok) impl_->writeError = errno;
+  if (::close(fd) != 0 && ok) {
+    impl_->writeError = errno;
+    ok = false;
+  }
   if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (ok) impl_->writeError = errno;
   ::unlink(temporary.c_str());
   return false;
 }
+
+bool Platform::makeDirectory(std::string_view dosName) const {
+  impl_->writeError = impl_->injectedWriteError;
+  if (impl_->writeError != 0) return false;
+  std::string path = hostPath(dosName);
+  if (isDirectory(path)) return true;
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  impl_->writeError = errno;
+  return false;
+}
+
+std::string Platform::lastWriteError() const {
+  return impl_->writeError == 0 ? std::string() : std::string(std::strerror(impl_->writeError));
+}
+
+bool Platform::lastWriteDirectoryUnwritable() const {
+  int e = impl_->writeError;
+  return e == EACCES || e == EPERM || e == EROFS;
+}
+
+void Platform::failFileWrites(int error) { impl_->injectedWriteError = error; }
 
 bool Platform::appendLines(std::string_view dosName, const std::vector<std::string>& lines) const {
   std::string path = hostPath(dosName);

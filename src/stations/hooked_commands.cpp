@@ -314,7 +314,13 @@ void autotrack(Station& st, int index, float lat, float lon, bool forced) {
     v.centreLon = lon;
     moved = true;
   }
-  if (moved) redrawTheMap(st);
+  if (moved) {
+    // Behind another screen the map is redrawn around the new centre when it comes back.
+    if (st.screen.screenCode == "MAP")
+      redrawTheMap(st);
+    else
+      st.screen.mapPageStale = true;
+  }
   // wired when the NMEA position output exists (every tracked position is handed to it)
 }
 

@@ -188,7 +188,10 @@ void deleteLatest(Station& st) {
 
 namespace {
 
-bool mapShowing(const Station& st) { return st.screen.screenCode == "MAP" || st.screen.hasSecondPage; }
+// A record that still holds what addPosition made of it: no report was ever stored in it.
+bool neverPlaced(const std::string& record) {
+  return mid(record, colInfo, std::string_view(positionTemplate).size()) == positionTemplate;
+}
 
 bool hasRejectedMark(const std::string& record) {
   std::string info = mid(record, colInfo, colSymbol - colInfo);
@@ -216,6 +219,16 @@ bool replaceable(const Station& st, const std::string& stored) {
   return kind != kindUplink && kind != kindKilling;
 }
 
+// Removes a record no report was stored in. The operator's hooked station stays hooked: only
+// the record itself went away, not the station on the screen.
+void dropUnplaced(Station& st, int i) {
+  StationTables& t = st.lists;
+  int hooked = t.hookedStation;
+  if (!deletePosition(st, i)) return;
+  t.currentStation = -1;
+  if (hooked != i) t.hookedStation = hooked > i ? hooked - 1 : hooked;
+}
+
 void addTrackPoint(Station& st, int station) {
   StationTables& t = st.lists;
   if (t.trackCount >= trackSaveAt) {
@@ -236,27 +249,31 @@ void stationRefresh(Station& st) {
   st.decode.commitNow = false;
   if (i > t.positionCount || i >= kTableRows) return;
   std::string fresh = padTo(st.loop.reportLine, positionWidth);
-  if (hasRejectedMark(fresh)) return;
   std::string& stored = t.positionList[i];
   if (stored.size() != positionWidth) stored = padTo(stored, positionWidth);
+  if (hasRejectedMark(fresh)) {
+    // A station added for this report alone would stay in the lists at 0000.00N 00000.00W.
+    if (i > 0 && neverPlaced(stored)) dropUnplaced(st, i);
+    return;
+  }
 
   bool track = positionChanged(st, stored, fresh);
   if (track && i == t.alarmStation) t.alarmRaised = true;
 
-  if (mapShowing(st)) {
-    DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
-  }
+  bool draw = beginChangedStationDrawing(st);
+  if (draw) DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
 
   if (replaceable(st, stored)) stored = fresh;
 
   if (track) addTrackPoint(st, i);
 
-  if (mapShowing(st)) {
-    if (i == t.trackedStation) {
-      Degrees at = positionToDegrees(stored);
-      autotrack(st, i, at.latitude, at.longitude);
-    }
+  if (i == t.trackedStation) {
+    Degrees at = positionToDegrees(stored);
+    autotrack(st, i, at.latitude, at.longitude);
+  }
+  if (draw) {
     DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 1);  // and the new state over it
+    endChangedStationDrawing(st);
   }
 
   if (st.screen.screenCode == "POSITS" || st.screen.hasSecondPage) {

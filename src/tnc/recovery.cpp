@@ -188,3 +188,12 @@ bool runTrapped(Station& st, const std::function<void()>& step) {
     }
   }
 }
+
+std::string writeFailureText(const Station& st, const std::string& dosName) {
+  std::string reason = " (" + st.platform.lastWriteError() + ")";
+  if (!st.platform.lastWriteDirectoryUnwritable()) return "writing " + dosName + " failed" + reason;
+  size_t slash = dosName.rfind('\\');
+  std::string dir = slash == std::string::npos || slash == 0 ? "" : dosName.substr(0, slash);
+  if (dir.empty() || dir == "..") return "station directory cannot be written" + reason;
+  return "directory " + dir + " cannot be written" + reason;
+}

@@ -35,3 +35,8 @@ Recovery recover(Station& st, const TrappedError& error);
 // row), skipped, or fatal. Running out of memory in the step is error 7. Returns true when the step
 // completed.
 bool runTrapped(Station& st, const std::function<void()>& step);
+
+// Why the file `dosName` was not written, for the operator, from the platform's last write:
+// "directory BAKS cannot be written (Read-only file system)" or "writing BAKS\X.BK failed (No space
+// left on device)". The station directory itself is "station directory".
+std::string writeFailureText(const Station& st, const std::string& dosName);

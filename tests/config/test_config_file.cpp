@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +129,26 @@ TEST(ConfigFile, UnsafeExtensionWritesNothing) {
   saveConfig(k.st);
   EXPECT_FALSE(k.st.config.lastSaveOk);
   EXPECT_FALSE(std::filesystem::exists(k.dir / "CFIG68c.A"));
+}
+
+TEST(ConfigFile, SaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
+  struct Case {
+    int error;
+    const char* says;
+  } cases[] = {
+      {ENOSPC, "CONFIG NOT SAVED: writing \\CFIG68c.TRN failed (No space left on device)"},
+      {EROFS, "CONFIG NOT SAVED: station directory cannot be written (Read-only file system)"},
+  };
+  for (const Case& c : cases) {
+    KeyedStation k("{Enter}");
+    k.writeFile("CFIG68c.TRN", "the old configuration\r\n");
+    k.platform.failFileWrites(c.error);
+    saveConfig(k.st);
+    EXPECT_FALSE(k.st.config.lastSaveOk);
+    EXPECT_EQ(rtrim(k.row(k.rows() - 1)), c.says);
+    EXPECT_EQ(mid(k.row(1), 52, 20).find("BadName"), std::string::npos) << k.row(1);
+    EXPECT_EQ(readHostFile(k.dir / "CFIG68c.TRN"), "the old configuration\r\n");
+  }
 }
 
 TEST(FirstTimeQuestions, PortConflictAndRefusedTimeZone) {

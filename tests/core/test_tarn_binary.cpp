@@ -296,3 +296,23 @@ TEST(TarnBinary, HeadlessFatalErrorEndsWithAFailingStatus) {
   EXPECT_EQ(fs::file_size(config), size);
   EXPECT_FALSE(fs::exists(d.path / "BAKS" / "BACKUP.BK")) << "nothing of this station to keep yet";
 }
+
+TEST(TarnBinary, ScreenSaverCountsFromStartUp) {
+  struct Case {
+    int seconds;
+    bool blanked;
+  };
+  for (Case c : {Case{2, false}, Case{300, false}, Case{310, true}}) {
+    TempDir d;
+    copyShippedStation(d.path);
+    // A station without a TNC whose configuration has the screen saver on.
+    fs::copy_file(fs::path(TARN_FIXTURES) / "config" / "N0TEST.TRN", d.path / "CFIG68c.TRN",
+                  fs::copy_options::overwrite_existing);
+    fs::path text = d.path / "screen.txt";
+    TarnRun r = runTarn(d.path, "--headless --dir " + d.path.string() + " --com1 none --clock 2026-12-20T14:32:00" +
+                                    " --run-for " + std::to_string(c.seconds) + " --text " + text.string());
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::string screen = readFile(text);
+    EXPECT_EQ(screen.rfind("ScrnSaved...", 0) == 0, c.blanked) << c.seconds << " s:\n" << screen;
+  }
+}

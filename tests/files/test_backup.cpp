@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/status_lines.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "tnc/recovery.h"
@@ -21,6 +23,14 @@ std::string readHostFile(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Whether `text` shows on some row of the drawing page.
+bool onScreen(const KeyedStation& k, const std::string& text) {
+  for (int r = 1; r <= k.rows(); ++r) {
+    if (k.row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void copyFixture(const TestStation& t, const std::string& name, const std::string& as) {
@@ -313,6 +323,68 @@ TEST(BackupDialogue, SaveNamesNoneAndMissingDirectories) {
   }
 }
 
+TEST(BackupDialogue, SaveNeverReplacesTheStationsOwnFiles) {
+  const char* stationData = "station data\r\n";
+  const char* olderBackup = "c, 1 , 2 , 3 \r\n";
+  struct Case {
+    const char* keys;
+    const char* file;   // below the station directory
+    const char* there;  // what the file holds before the save, "" when it is not there
+    bool written;
+  } cases[] = {
+      {"..\\CFIG68c.TRN{Enter}", "CFIG68c.TRN", stationData, false},
+      {"\\cfig68c.gps{Enter}", "CFIG68c.GPS", "", false},  // a configuration not made yet
+      {"..\\MAPLIST.USA{Enter}", "MAPLIST.USA", stationData, false},
+      {"..\\MAPS\\DC.MAP{Enter}", "MAPS/DC.MAP", stationData, false},
+      {"..\\SYSTEM\\initTAPR.tnc{Enter}", "SYSTEM/initTAPR.tnc", stationData, false},
+      {"..\\SYSTEM\\HELPNEW.sys{Enter}", "SYSTEM/HELPNEW.sys", stationData, false},
+      {"..\\README\\GUIDE.TXT{Enter}", "README/GUIDE.TXT", stationData, false},
+      {"..\\HSTS\\TK201432.HST{Enter}", "HSTS/TK201432.HST", stationData, false},  // a track history
+      {"..\\BAKS\\OLD.BK{Enter}", "BAKS/OLD.BK", olderBackup, true},
+      {"..\\ELSE{Enter}", "ELSE.BK", "", true},
+      {"c:\\hsts\\x{Enter}", "HSTS/X.BK", "", true},
+  };
+  for (const Case& c : cases) {
+    KeyedStation k(c.keys);
+    setOwnStation(k.st, "N0CALL");
+    if (*c.there) k.writeFile(c.file, c.there);
+    saveBackup(k.st);
+    std::string after = readHostFile(k.dir / c.file);
+    if (c.written) {
+      EXPECT_EQ(after.rfind("c,", 0), 0u) << c.keys;
+      EXPECT_NE(after, c.there) << c.keys;
+      continue;
+    }
+    EXPECT_EQ(after, c.there) << c.keys;
+    EXPECT_EQ(k.st.errors.errorCode, 64) << c.keys;
+    EXPECT_NE(k.row(k.rows() - 1).find("-BadName"), std::string::npos) << c.keys;
+  }
+}
+
+TEST(BackupDialogue, SaveThatCannotBeWrittenSaysWhy) {
+  struct Case {
+    int error;
+    bool backupDirectory;  // BAKS is there
+    const char* says;
+  } cases[] = {
+      {ENOSPC, true, "BACKUP NOT WRITTEN: writing BAKS\\BK201432.BK failed (No space left on device)"},
+      {EROFS, true, "BACKUP NOT WRITTEN: directory BAKS cannot be written (Read-only file system)"},
+      {EACCES, false, "BACKUP NOT WRITTEN: station directory cannot be written (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    KeyedStation k("{Enter}");
+    setOwnStation(k.st, "N0CALL");
+    updateTimeStamps(k.st);
+    if (!c.backupDirectory) fs::remove_all(k.dir / "BAKS");
+    k.platform.failFileWrites(c.error);
+    saveBackup(k.st);
+    EXPECT_EQ(rtrim(k.row(k.rows() - 1)), c.says);
+    EXPECT_FALSE(onScreen(k, "Check your TARN SUBDIRECTORIES")) << c.says;
+    k.platform.failFileWrites(0);
+    EXPECT_FALSE(fs::exists(k.dir / "BAKS" / "BK201432.BK"));
+  }
+}
+
 TEST(BackupDialogue, MissingBackupDirectoryIsMadeForTheStationsOwnFiles) {
   KeyedStation k("{Enter}");
   setOwnStation(k.st, "N0CALL");
@@ -342,9 +414,7 @@ TEST(BackupDialogue, ReloadPromptAbortAndMissingFile) {
     k.st.lists.latestList[1] = padTo("KEPT", latestWidth);
     loadBackup(k.st, "L");
     EXPECT_EQ(k.st.lists.latestCount, 1);
-    bool aborted = false;
-    for (int r = 1; r <= k.rows(); ++r) aborted = aborted || k.row(r).find("load aborted...") != std::string::npos;
-    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(onScreen(k, "load aborted..."));
   }
   {
     KeyedStation k("77{Enter}");
@@ -355,10 +425,13 @@ TEST(BackupDialogue, ReloadPromptAbortAndMissingFile) {
     loadBackup(k.st, "L");
     EXPECT_EQ(k.st.lists.latestCount, 1);
     EXPECT_EQ(rtrim(k.st.lists.latestList[1]), "KEPT");
-    EXPECT_NE(k.row(1).find("FREQ77.BK-NotFound"), std::string::npos) << k.row(1);
-    bool listed = false;
-    for (int r = 1; r <= k.rows(); ++r) listed = listed || k.row(r).find("OTHER.BK") != std::string::npos;
-    EXPECT_TRUE(listed);
+    EXPECT_EQ(mid(k.row(1), 52, 23), "BAKS\\FREQ77.BK-NotFound") << k.row(1);
+    // The next status refresh takes row 1 back; the page keeps the report until the next screen.
+    k.st.ports.tncPortEnabled = true;
+    drawCountdownLine(k.st);
+    EXPECT_EQ(mid(k.row(1), 52, 23).find("NotFound"), std::string::npos) << k.row(1);
+    EXPECT_TRUE(onScreen(k, "BAKS\\FREQ77.BK-NotFound"));
+    EXPECT_TRUE(onScreen(k, "OTHER.BK"));
   }
 }
 
@@ -438,4 +511,21 @@ TEST(BackupBinary, RestoreWithSlashBAndWriteOnQuit) {
   EXPECT_NE(saved.find("\r\nl,K4ABC-9   201210 >mobile on I-95\r\nd,*K4ABC-9>TARN,WIDE2-1:\r\n"), std::string::npos)
       << saved;
   EXPECT_NE(saved.find("\r\np,K4ABC-9   201210 @201210/3855.12N/07630.55W>090/045 mobile\r\n"), std::string::npos);
+}
+
+TEST(BackupBinary, MissingBackupAtStartStaysInSightByItsFullName) {
+  TestStation t;
+  fs::copy(fs::path(TARN_SOURCE_DIR) / "data" / "station", t.dir,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // A configured station (no TNC), so that no first-time question waits for an answer.
+  fs::copy_file(fs::path(TARN_FIXTURES) / "config" / "N0TEST.TRN", t.dir / "CFIG68c.TRN",
+                fs::copy_options::overwrite_existing);
+  fs::path screen = t.dir / "screen.txt";
+  std::string command = std::string(TARN_BINARY) + " /B --headless --dir " + t.dir.string() +
+                        " --com1 none --clock 2026-12-20T14:32:00 --run-for 20 --text " + screen.string() +
+                        " >/dev/null 2>" + (t.dir / "err.txt").string();
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readHostFile(t.dir / "err.txt");
+  std::string shown = readHostFile(screen);
+  EXPECT_NE(shown.find("BAKS\\BACKUP.BK-NotFound"), std::string::npos) << shown;
 }

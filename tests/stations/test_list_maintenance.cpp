@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decode/decoder.h"
+#include "map/projection.h"
+#include "map/redraw.h"
 #include "station_fixture.h"
+#include "stations/list_screens.h"
 #include "support/test_station.h"
 
 using namespace records_fixture;
@@ -218,11 +226,20 @@ TEST(AllList, AppendAtTheBoundDropsRecordOneAndAsksForTheBeaconLog) {
 struct Commit {
   TestStation t;
   Station& st = t.st;
-  Commit() {
+  explicit Commit(const std::string& display = "VGA") : t("2026-12-20T14:32:00", "", display) {
     fillPositions(st, 3);
     st.lists.positionList[1] = positionRecord("K001XX");
     st.lists.currentStation = 1;
     st.screen.screenCode = "OTHR";
+  }
+  // The view at (lat, lon) on scale 16, with an empty map in slot 0 to take the redraws.
+  void emptyMapAt(float lat, float lon) {
+    MapView& v = st.map.view;
+    v.centreLat = lat;
+    v.centreLon = lon;
+    v.scale = 16;
+    st.map.anyMapLoaded = true;
+    st.map.lockedSlot = 0;
   }
   void commit(const std::string& report) {
     st.lists.currentStation = 1;
@@ -301,6 +318,33 @@ TEST(StationRefresh, PercentOrAmpersandInThePositionPartIsRejected) {
   }
 }
 
+// A monitor line decoded and committed as the main loop does it.
+void hear(Station& st, const std::string& line) {
+  DoRcvPkt(st, line);
+  ASSERT_TRUE(st.decode.commitNow) << line;
+  st.loop.reportLine = st.decode.decodedRecord;
+  stationRefresh(st);
+}
+
+TEST(StationRefresh, RejectedFirstReportLeavesNoStationBehind) {
+  Commit f;
+  f.st.lists.hookedStation = 2;
+  hear(f.st, "N0NEW>TARN,RELAY*:!38%0.00N/07700.00W>first report");
+  EXPECT_EQ(f.st.lists.positionCount, 3);
+  EXPECT_EQ(f.st.lists.currentStation, -1);
+  findPosition(f.st, "N0NEW");
+  EXPECT_EQ(f.st.lists.currentStation, -1);
+  EXPECT_EQ(f.st.lists.hookedStation, 2);  // the stations already there are left as they were
+
+  // Once it has a place, a rejected report leaves the station where it was.
+  hear(f.st, "N0NEW>TARN,RELAY*:!3840.00N/07700.00W>second report");
+  std::string placed = f.st.lists.positionList[4];
+  EXPECT_EQ(mid(placed, 26, 8), "3840.00N");
+  hear(f.st, "N0NEW>TARN,RELAY*:!38%0.00N/07700.00W>third report");
+  EXPECT_EQ(f.st.lists.positionCount, 4);
+  EXPECT_EQ(f.st.lists.positionList[4], placed);
+}
+
 TEST(StationRefresh, MasterSlaveProtectsOwnUplinksAndKills) {
   struct Case {
     int masterSlave;
@@ -357,12 +401,8 @@ TEST(StationRefresh, RewritesTheStationsLineOnThePositionList) {
 TEST(StationRefresh, MapFollowsTheTrackedStation) {
   Commit f;
   f.st.screen.screenCode = "MAP";
+  f.emptyMapAt(38.5f, 77.5f);
   MapView& v = f.st.map.view;
-  v.centreLat = 38.5f;
-  v.centreLon = 77.5f;
-  v.scale = 16;
-  f.st.map.anyMapLoaded = true;  // an empty map in slot 0 takes the redraw
-  f.st.map.lockedSlot = 0;
   f.st.lists.trackedStation = 2;  // another station: the view stays
   f.commit(positionRecord("K001XX", "201500", '@', "3830.00N", "07900.00W"));
   EXPECT_FLOAT_EQ(v.centreLon, 77.5f);
@@ -372,6 +412,76 @@ TEST(StationRefresh, MapFollowsTheTrackedStation) {
   // The centre moved ahead of the station, which drives west: it now enters from the east side.
   EXPECT_GT(v.centreLon, 79.17f);
   EXPECT_LT(v.centreLon, 79.5f);
+
+  // Behind the position list the centre follows too; the list stays and the map is redrawn there
+  // when it comes back.
+  showPositions(f.st);
+  f.commit(positionRecord("K001XX", "201502", '@', "3830.00N", "08100.00W"));
+  EXPECT_EQ(f.st.screen.screenCode, "POSITS");
+  EXPECT_EQ(f.t.platform.visiblePage(), 0);
+  EXPECT_TRUE(f.st.screen.mapPageStale);
+  EXPECT_GT(v.centreLon, 80.5f);
+}
+
+// The text and the pixels of one page.
+struct PageCopy {
+  std::vector<std::string> rows;  // rows 1..textRows at [row - 1]
+  std::vector<uint8_t> pixels;
+};
+
+PageCopy copyPage(Platform& p, int page) {
+  int drawing = p.drawPage(), shown = p.visiblePage();
+  p.setPages(page, shown);
+  PageCopy c;
+  for (int r = 1; r <= p.textRows(); ++r) c.rows.push_back(p.textRow(r));
+  c.pixels = p.pagePixels(page);
+  p.setPages(drawing, shown);
+  return c;
+}
+
+TEST(StationRefresh, ReportHeardBehindTheListIsDrawnOnTheMapPage) {
+  for (const char* display : {"VGA", "CGA"}) {
+    Commit f(display);
+    bool twoPages = f.st.screen.hasSecondPage;
+    ASSERT_EQ(twoPages, std::string(display) == "VGA");
+    f.emptyMapAt(38.5f, 77.0f);
+    redrawMap(f.st);
+    showPositions(f.st);
+    Platform& p = f.t.platform;
+    PageCopy list = copyPage(p, 0);
+    PageCopy map = twoPages ? copyPage(p, 1) : PageCopy{};
+
+    f.commit(positionRecord("K001XX", "201500", '@', "3836.00N", "07701.00W"));
+
+    EXPECT_EQ(f.st.screen.screenCode, "POSITS") << display;
+    EXPECT_EQ(p.visiblePage(), 0) << display;
+    EXPECT_EQ(p.drawPage(), 0) << display;
+    // Only the station's own line (record 1 on row 7) was rewritten on the list.
+    PageCopy after = copyPage(p, 0);
+    int cell = f.st.screen.cellHeight;
+    for (int r = 1; r <= static_cast<int>(list.rows.size()); ++r) {
+      if (r == 7) continue;
+      EXPECT_EQ(after.rows[r - 1], list.rows[r - 1]) << display << " row " << r;
+    }
+    size_t lineStart = static_cast<size_t>(6 * cell * p.width()), lineEnd = static_cast<size_t>(7 * cell * p.width());
+    for (size_t i = 0; i < list.pixels.size(); ++i) {
+      if (i >= lineStart && i < lineEnd) continue;
+      ASSERT_EQ(after.pixels[i], list.pixels[i]) << display << " pixel " << i % p.width() << "," << i / p.width();
+    }
+    if (!twoPages) {
+      EXPECT_TRUE(f.st.screen.mapPageStale);  // the map is drawn whole when it comes back
+      continue;
+    }
+    EXPECT_FALSE(f.st.screen.mapPageStale);
+    PageCopy mapAfter = copyPage(p, 1);
+    EXPECT_NE(mapAfter.pixels, map.pixels);
+    // The label stands right of the symbol at the station's new place.
+    ScreenPoint at = project(f.st, 38.6f, 77.0f + 1 / 60.0f);
+    size_t labelRow = static_cast<size_t>(std::lround((at.y + 1) / cell));
+    ASSERT_LT(labelRow, map.rows.size());
+    EXPECT_EQ(map.rows[labelRow - 1].find("K001XX"), std::string::npos);
+    EXPECT_NE(mapAfter.rows[labelRow - 1].find("K001XX"), std::string::npos);
+  }
 }
 
 TEST(StationRefresh, StreetOutputMarksTheAuxiliaryPoll) {
