@@ -11,10 +11,10 @@
 // its record is, so reading a field of a temporary text does not build.
 //
 // Writing keeps the record at its width: `setField` writes the text blank-padded or cut to the
-// field's width; a record shorter than its width (a row never filled) is first blank-padded to
-// the width, so a write is never dropped and never makes a record longer than its table's width.
-// A record of width 0 is variable text (message entries): it is neither padded nor lengthened, and
-// what does not fit is cut.
+// field's width (`overwriteField` leaves the rest of the field as it was); a record shorter than its width (a row never
+// filled) is first blank-padded to the width, so a write is never dropped and never makes a record longer than its
+// table's width. A record of width 0 is variable text (message entries): it is neither padded nor lengthened, and what
+// does not fit is cut.
 
 #include <algorithm>
 #include <string>
@@ -74,4 +74,15 @@ template <int W>
 void setFlag(std::string& record, Flag<W> f, char c) {
   recordDetail::fitTo(record, W);
   if (static_cast<size_t>(f.column) <= record.size()) record[static_cast<size_t>(f.column - 1)] = c;
+}
+
+// Writes `text` over the start of the field and leaves the rest of the field as it was; what does
+// not fit in the field is cut.
+template <int W>
+void overwriteField(std::string& record, Field<W> f, std::string_view text) {
+  recordDetail::fitTo(record, W);
+  size_t at = static_cast<size_t>(f.column - 1);
+  if (at >= record.size()) return;
+  size_t count = std::min({text.size(), record.size() - at, static_cast<size_t>(f.width)});
+  record.replace(at, count, text.substr(0, count));
 }

@@ -137,6 +137,7 @@ constexpr F longitudeNumber{35, 8};   // longitude without its hemisphere
 constexpr C longitudeHemisphere{43};  // "W" or "E"
 constexpr F position{26, 18};         // latitude, symbolTable and longitude as typed or sent
 constexpr C symbol{44};               // "_" weather station, "W" NWS site
+constexpr F symbolOnward{44, 37};     // symbol, course/speed and comment: a weather report's fields
 constexpr F courseSpeed{45, 7};       // course "/" speed, or a PHG/DFS tag and its digits
 constexpr F course{45, 3};
 constexpr F dataTag{45, 3};  // "PHG", "Pwr", "DFS" in place of a course
@@ -166,6 +167,9 @@ constexpr F receivedStamp{11, 7};    // receivedTime and its blank
 constexpr F callAndReceived{1, 17};  // lookupKey and receivedStamp
 constexpr F text{18, 103};           // the latest beacon or status text
 constexpr F textTag{18, 2};          // "T#" for telemetry
+constexpr C symbolOpen{18};          // "{", a symbol chosen in braces at the start of a beacon
+constexpr C beaconSymbol{19};
+constexpr C symbolClose{20};  // "}"
 // Own record (index 0): its time stamp and beacon text.
 constexpr F reportTimeStamp{18, 8};  // "@DDHHMM/" or "@DDHHMMz"
 constexpr C timeStampEnd{25};        // "]" keeps a header of the operator's own
