@@ -113,8 +113,10 @@ inline constexpr const char* ackMark = "*ACK* ";
 namespace positionField {
 using F = Field<positionWidth>;
 using C = Flag<positionWidth>;
-constexpr F callsign{1, 9};            // callsign or object name, blank padded
-constexpr F lookupKey{1, 10};          // callsign and the blank after it: what lookups compare
+constexpr F callsign{1, 9};    // callsign or object name, blank padded
+constexpr F lookupKey{1, 10};  // callsign and the blank after it: what lookups compare
+constexpr F baseCall{1, 6};    // the callsign without its SSID, as the AMTOR form sends it
+constexpr C ssidDigit{8};
 constexpr C marker{10};                // blank; list screens print "#", "A", "T" here
 constexpr F receivedTime{11, 6};       // DDHHMM of the PC clock at the last update
 constexpr F receivedStamp{11, 7};      // receivedTime and its blank
@@ -124,6 +126,7 @@ constexpr C kind{18};                  // kind of record (kind* below)
 constexpr F reportTime{19, 6};         // the report's own DDHHMM, or "******"
 constexpr C timeZoneMark{25};          // "/" local, "z" UTC
 constexpr F reportTimeStamp{18, 8};    // kind, reportTime and timeZoneMark: "@DDHHMMz"
+constexpr F afterKind{19, 62};         // the report from its time on, as an object is sent
 constexpr F latitude{26, 8};           // DDMM.mmN
 constexpr F latitudeDegrees{26, 2};
 constexpr F latitudeMinutes{28, 5};
@@ -140,10 +143,13 @@ constexpr C symbol{44};               // "_" weather station, "W" NWS site
 constexpr F symbolOnward{44, 37};     // symbol, course/speed and comment: a weather report's fields
 constexpr F courseSpeed{45, 7};       // course "/" speed, or a PHG/DFS tag and its digits
 constexpr F course{45, 3};
-constexpr F dataTag{45, 3};  // "PHG", "Pwr", "DFS" in place of a course
+constexpr F dataTag{45, 3};
+constexpr C tagLetter{45};  // "P" of a PHG tag  // "PHG", "Pwr", "DFS" in place of a course
 constexpr C courseSlash{48};
 constexpr F speed{49, 3};
-constexpr F tagDigits{48, 4};           // the four digits after a "Pwr" tag
+constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
+constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
+constexpr F aliasInComment{53, 4};
 constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
 constexpr F afterSeparator{53, 28};     // the comment after its separator
 constexpr F bearing{53, 3};             // of a DF report
@@ -161,6 +167,8 @@ namespace latestField {
 using F = Field<latestWidth>;
 using C = Flag<latestWidth>;
 constexpr F callsign{1, 9};
+constexpr F baseCall{1, 6};
+constexpr C ssidDigit{8};
 constexpr F lookupKey{1, 10};        // callsign and blank
 constexpr F receivedTime{11, 6};     // DDHHMM of the latest receipt
 constexpr F receivedStamp{11, 7};    // receivedTime and its blank
@@ -172,8 +180,10 @@ constexpr C beaconSymbol{19};
 constexpr C symbolClose{20};  // "}"
 // Own record (index 0): its time stamp and beacon text.
 constexpr F reportTimeStamp{18, 8};  // "@DDHHMM/" or "@DDHHMMz"
-constexpr C timeStampEnd{25};        // "]" keeps a header of the operator's own
+constexpr F reportTime{19, 6};
+constexpr C timeStampEnd{25};  // "]" keeps a header of the operator's own
 constexpr F beaconText{26, 95};
+constexpr F firstRow{18, 63};    // the text as far as the first screen row holds it
 constexpr F beaconTail{81, 40};  // the beacon text past the first screen row
 }  // namespace latestField
 
@@ -221,7 +231,8 @@ namespace messageField {
 using F = Field<0>;
 constexpr F callsign{1, 9};
 constexpr F ackMark{10, 6};
-constexpr F ackStar{14, 2};  // "* " once acknowledged
+constexpr F ackStar{14, 2};    // "* " once acknowledged
+constexpr F bulletinId{1, 4};  // "BLN" and its identifier, for an outgoing bulletin
 }  // namespace messageField
 
 // The template a new position record starts from, after callsign10 and receivedStamp.
