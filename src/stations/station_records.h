@@ -117,6 +117,9 @@ constexpr F callsign{1, 9};    // callsign or object name, blank padded
 constexpr F lookupKey{1, 10};  // callsign and the blank after it: what lookups compare
 constexpr F baseCall{1, 6};    // the callsign without its SSID, as the AMTOR form sends it
 constexpr C ssidDigit{8};
+constexpr C fadeOpen{1};  // a fade point is named "(TAG)", a pass letter and a digit
+constexpr C fadeClose{5};
+constexpr F fadeSeries{1, 6};          // "(TAG)" and the pass letter: the points of one pass
 constexpr C marker{10};                // blank; list screens print "#", "A", "T" here
 constexpr F receivedTime{11, 6};       // DDHHMM of the PC clock at the last update
 constexpr F receivedStamp{11, 7};      // receivedTime and its blank
@@ -150,8 +153,9 @@ constexpr F speed{49, 3};
 constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
 constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
 constexpr F aliasInComment{53, 4};
-constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
-constexpr F afterSeparator{53, 28};     // the comment after its separator
+constexpr F comment{52, 29};  // separator and comment: PHG, altitude, weather, free text
+constexpr F afterSeparator{53, 28};
+constexpr F commentTag{53, 3};          // "raw" of a raw weather report     // the comment after its separator
 constexpr F bearing{53, 3};             // of a DF report
 constexpr F bearingQuality{57, 3};      // of a DF report
 constexpr F weatherTemperature{54, 3};  // after the "T" at column 53
