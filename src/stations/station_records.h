@@ -12,7 +12,11 @@
 //
 // Invariants:
 // - every stored record has exactly its table's width (positionList 80, latestList 120,
-//   headerList 80, allList 120, bulletinLines and messageLines 80);
+//   headerList 80, allList 120, bulletinLines and messageLines 80); each field table is checked
+//   against its width when the program is built, and a write into a field never changes a
+//   record's width (a row never filled is made whole first);
+// - the callsign and lookup key are the same columns in every table, so a key taken from one
+//   table finds its station in another;
 // - index 0 of positionList and latestList is the own station; it is never deleted, moved or reused;
 // - positionList, specialMark, objectNextTime and objectInterval are parallel tables and move
 //   together; latestList, headerList and heardCount (by entry) move together;
@@ -59,52 +63,9 @@ constexpr int allWidth = 120;
 constexpr int bulletinWidth = 80;
 constexpr int mailWidth = 80;
 
-// Position record columns (1-based column, width).
-constexpr int colCall = 1, widthCall = 9;
-constexpr int colCall10 = 1, widthCall10 = 10;      // callsign and blank: the lookup key
-constexpr int colMarker = 10;                       // list screens print "#", "A", "T" here
-constexpr int colReceived = 11, widthReceived = 6;  // DDHHMM of the PC clock
-constexpr int colKind = 18;
-constexpr int colReportTime = 19, widthReportTime = 6;  // DDHHMM or "******"
-constexpr int colTimeZoneMark = 25;                     // "/" local, "z" UTC
-constexpr int colLatitude = 26, widthLatitude = 8;      // DDMM.mmN
-constexpr int colSymbolTable = 34;                      // "/" primary, "\" alternate
-constexpr int colLongitude = 35, widthLongitude = 9;    // DDDMM.mmW
-constexpr int colSymbol = 44;
-constexpr int colCourse = 45, widthCourse = 3;
-constexpr int colCourseSlash = 48;
-constexpr int colSpeed = 49, widthSpeed = 3;
-constexpr int colComment = 52, widthComment = 29;
-constexpr int colInfo = 18;  // columns 18..80 are the report's information field
-
-// Latest record columns.
-constexpr int colLatestText = 18, widthLatestText = 103;
-
-// Header record columns.
-constexpr int colDirectMark = 1;
-constexpr int colHeader = 2, widthHeader = 79;
-
-// ALL record columns (a copy of a latest record, a ">" own entry, or a sender and message text).
-constexpr int colAllCall = 1, widthAllCall = 10;
-constexpr int colAllTime = 11, widthAllTime = 7;
-constexpr int colAllText = 18;
-
-// Bulletin line: the bulletin key, then the text from the ":" after the bulletin identifier.
-constexpr int colBulletinKey = 1, widthBulletinKey = 12;
-constexpr int colBulletinText = 13;
-
-// Mail line: sender ">" addressee cut to 11, then the text from its ":"; or an hourly time mark,
-// which has "*" in column 6.
-constexpr int colMailKey = 1, widthMailKey = 11;
-constexpr int colMailText = 12;
-constexpr int colTimeMarkStar = 6;
+// Texts written into records: the hourly mark of the mail ring and an acknowledged message's mark.
 inline constexpr const char* mailTimeMark = "TIME * TICK:";
-
-// Message entries: the other station padded to 9, ":", at most 67 characters of text; an outgoing
-// one ends in "{" and its number 1-9, and once acknowledged columns 10-15 read "*ACK* ".
-constexpr int widthMessageCall = 9;
-constexpr int maxMessageText = 67;
-constexpr int colAckMark = 10, widthAckMark = 6;
+constexpr int maxMessageText = 67;  // characters of a message entry's text
 inline constexpr const char* ackMark = "*ACK* ";
 
 // Position record (positionList; also every report line built for the commit): 80 columns.
@@ -144,6 +105,7 @@ constexpr C longitudeHemisphere{43};  // "W" or "E"
 constexpr F position{26, 18};         // latitude, symbolTable and longitude as typed or sent
 constexpr C symbol{44};               // "_" weather station, "W" NWS site
 constexpr F symbolOnward{44, 37};     // symbol, course/speed and comment: a weather report's fields
+constexpr F afterSymbol{45, 36};      // course/speed and comment, or a comment straight after the symbol
 constexpr F courseSpeed{45, 7};       // course "/" speed, or a PHG/DFS tag and its digits
 constexpr F course{45, 3};
 constexpr F dataTag{45, 3};
@@ -238,6 +200,13 @@ constexpr F ackMark{10, 6};
 constexpr F ackStar{14, 2};    // "* " once acknowledged
 constexpr F bulletinId{1, 4};  // "BLN" and its identifier, for an outgoing bulletin
 }  // namespace messageField
+
+static_assert(positionField::lookupKey.column == latestField::lookupKey.column &&
+                  positionField::lookupKey.width == latestField::lookupKey.width &&
+                  allField::lookupKey.width == latestField::lookupKey.width &&
+                  positionField::callsign.width == latestField::callsign.width &&
+                  positionField::receivedTime.column == latestField::receivedTime.column,
+              "the key and receipt time columns are shared by the tables");
 
 // The template a new position record starts from, after callsign10 and receivedStamp.
 inline constexpr const char* positionTemplate = "@******/0000.00N/00000.00W/000/000";
