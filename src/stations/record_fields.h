@@ -39,17 +39,19 @@ struct Flag {
   }
 };
 
+// Field reads sit in the inner loops of the lookups and the commit, so they are kept inline.
 template <int W>
-std::string_view field(std::string_view record, Field<W> f) {
-  if (static_cast<size_t>(f.column) > record.size()) return {};
-  return record.substr(static_cast<size_t>(f.column - 1), static_cast<size_t>(f.width));
+[[gnu::always_inline]] inline std::string_view field(std::string_view record, Field<W> f) {
+  size_t at = static_cast<size_t>(f.column - 1);
+  if (at >= record.size()) return {};
+  return std::string_view(record.data() + at, std::min(record.size() - at, static_cast<size_t>(f.width)));
 }
 // A view into a temporary text would dangle.
 template <int W>
 std::string_view field(std::string&& record, Field<W> f) = delete;
 
 template <int W>
-char flag(std::string_view record, Flag<W> f) {
+[[gnu::always_inline]] inline char flag(std::string_view record, Flag<W> f) {
   return static_cast<size_t>(f.column) <= record.size() ? record[static_cast<size_t>(f.column - 1)] : ' ';
 }
 
