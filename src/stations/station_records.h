@@ -108,24 +108,24 @@ constexpr F symbolOnward{44, 37};     // symbol, course/speed and comment: a wea
 constexpr F afterSymbol{45, 36};      // course/speed and comment, or a comment straight after the symbol
 constexpr F courseSpeed{45, 7};       // course "/" speed, or a PHG/DFS tag and its digits
 constexpr F course{45, 3};
-constexpr F dataTag{45, 3};
-constexpr C tagLetter{45};  // "P" of a PHG tag  // "PHG", "Pwr", "DFS" in place of a course
 constexpr C courseSlash{48};
 constexpr F speed{49, 3};
+constexpr F dataTag{45, 3};        // "PHG", "Pwr", "DFS" in place of a course
+constexpr C tagLetter{45};         // "P" of a PHG tag
 constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
 constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
 constexpr F aliasInComment{53, 4};
-constexpr F comment{52, 29};  // separator and comment: PHG, altitude, weather, free text
-constexpr F afterSeparator{53, 28};
-constexpr F commentTag{53, 3};          // "raw" of a raw weather report     // the comment after its separator
+constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
+constexpr F afterSeparator{53, 28};     // the comment after its separator
+constexpr F commentTag{53, 3};          // "raw" of a raw weather report
 constexpr F bearing{53, 3};             // of a DF report
 constexpr F bearingQuality{57, 3};      // of a DF report
-constexpr F weatherTemperature{54, 3};  // after the "T" at column 53
-constexpr C weatherTemperatureTag{53};
+constexpr C weatherTemperatureTag{53};  // "T" of a weather report's temperature
+constexpr F weatherTemperature{54, 3};
+constexpr F remoteTail{69, 8};     // a remote weather report's closing "remote) "
 constexpr F info{18, 63};          // the report's information field
 constexpr F infoToSymbol{18, 26};  // the information field up to the symbol
 constexpr F ownText{45, 36};       // own record: beacon text (grid-square mode) or a note
-constexpr F remoteTail{69, 8};     // a remote weather report's closing "remote) "
 }  // namespace positionField
 
 // Latest record (latestList): 120 columns, the "LSL" screen.
