@@ -214,11 +214,11 @@ void readLine(Station& st, int lineNo, const std::string& raw) {
     if (c != '\r' && c != '\n') line += c;
   Settings& s = st.settings;
   if (lineNo == 1) {
-    st.lists.positionList[0] = padTo(line, 80);
-    setMid(st.lists.positionList[0], 11, left(st.time.receivedStamp, 6));
-    st.identity.ownCallsign = left(st.lists.positionList[0], 9);
+    st.lists.positionList[0] = padTo(line, positionWidth);
+    setField(st.lists.positionList[0], positionField::receivedTime, left(st.time.receivedStamp, 6));
+    st.identity.ownCallsign = field(st.lists.positionList[0], positionField::callsign);
   } else if (lineNo == 2) {
-    st.lists.latestList[0] = padTo(line, 120);
+    st.lists.latestList[0] = padTo(line, latestWidth);
   } else if (lineNo == 3) {
     s.mapListName = left(line, 7) == "MAPLIST" ? left(rtrim(line), mapListWidth) : "MAPLIST.USA";
   } else if (lineNo == 8) {

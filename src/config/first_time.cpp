@@ -154,8 +154,8 @@ void firstTimeQuestions(Station& st, const std::string& version) {
   st.screen.screenCode = "MAP";
   PlotCur(st);
   std::string head = st.identity.ownCallsign + " " + st.time.receivedStamp + st.time.reportTimeStamp;
-  st.lists.positionList[0] = padTo(head + "0000.00N/00000.00W/NewUser", 80);
-  st.lists.latestList[0] = padTo(head + "TARN " + version + " on line.", 120);
+  st.lists.positionList[0] = padTo(head + "0000.00N/00000.00W/NewUser", positionWidth);
+  st.lists.latestList[0] = padTo(head + "TARN " + version + " on line.", latestWidth);
   st.map.view.centreLat = 0;
   st.map.view.centreLon = 0;
   st.map.view.scale = 8192;

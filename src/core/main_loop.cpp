@@ -144,7 +144,7 @@ void sendNetconObject(Station& st) {
   l.netconIndex += 1;
   if (l.netconIndex > st.lists.positionCount) l.netconIndex = 1;
   for (int row = l.netconIndex; row <= st.lists.positionCount && row < kTableRows; ++row) {
-    if (mid(st.lists.positionList[row], 18, 1) != "*") continue;
+    if (flag(st.lists.positionList[row], positionField::kind) != kindObject) continue;
     st.keyboard.currentKey = "X";
     sendObject(st, "+", row);
     st.keyboard.currentKey = "";

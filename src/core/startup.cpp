@@ -249,7 +249,13 @@ void startStation(Station& st, const std::string& commandTail) {
     });
   }
   if (st.ports.gpsOnAux || st.ports.singlePortGps) {
-    if (st.lists.positionList[0].size() >= 42) setMid(st.lists.positionList[0], 26, "0000.00N/00000.00");
+    // The receiver sets the position; until it does the own record has none.
+    if (st.lists.positionList[0].size() >= 42) {
+      std::string& own = st.lists.positionList[0];
+      setField(own, positionField::latitude, "0000.00N");
+      setFlag(own, positionField::symbolTable, '/');
+      setField(own, positionField::longitudeNumber, "00000.00");
+    }
     runTrapped(st, [&] { showPositions(st); });
     st.screen.mapPageStale = true;
   } else if (!st.settings.restoreFromBackup) {

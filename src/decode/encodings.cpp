@@ -177,10 +177,11 @@ void remoteWeather(Station& st) {
   int station = st.lists.currentStation;
   if (station <= 0 || station >= kTableRows) return;
   std::string record = padTo(st.lists.positionList[station], positionWidth);
-  if (mid(record, colSymbol, 1) != "_") return;
-  setMid(record, colReceived, padTo(st.time.receivedStamp, 7) + padTo(st.time.reportTimeStamp, 8));
-  setMid(record, colSymbol, weatherText);
-  setMid(record, 69, "remote) ");
+  if (flag(record, positionField::symbol) != symbolWeather) return;
+  setField(record, positionField::receivedStamp, st.time.receivedStamp);
+  setField(record, positionField::reportTimeStamp, st.time.reportTimeStamp);
+  overwriteField(record, positionField::symbolOnward, weatherText);
+  setField(record, positionField::remoteTail, "remote) ");
   d.decodedRecord = record;
   d.commitNow = true;
 }

@@ -87,7 +87,7 @@ void receiveMessage(Station& st) {
   DecodeState& d = st.decode;
   d.lastEventTag = "Msg:";
   std::string addressee = addresseeOf(d);
-  std::string own = rtrim(left(st.lists.positionList[0], 9));
+  std::string own = rtrim(field(st.lists.positionList[0], positionField::callsign));
   if (addressee != own) {
     if (left(addressee, 3) == "BLN") {
       storeBulletin(st, d.callsign10, addressee, d.line, d.infoStart);
@@ -119,14 +119,15 @@ void matchAck(Station& st, std::string_view sender9, std::string_view number) {
   int count = std::min(t.outgoingCount, outgoingRows - 1);
   for (int i = 1; i <= count; ++i) {
     std::string& m = t.outgoingMsgs[i];
-    if (left(m, 9) != sender9 || right(m, 1) != number || mid(m, 14, 2) == "* ") continue;
-    setMid(m, colAckMark, ackMark);
+    if (field(m, messageField::callsign) != sender9 || right(m, 1) != number || field(m, messageField::ackStar) == "* ")
+      continue;
+    setField(m, messageField::ackMark, ackMark);
     // wired when the message screen exists: it is shown with the acknowledgement
     if (soundsOn(st)) st.platform.sound(500, 2);
     // The next queued message to that station goes out at once.
     double now = st.platform.timer();
     for (int j = i + 1; j <= count; ++j) {
-      if (left(t.outgoingMsgs[j], 9) != sender9) continue;
+      if (field(t.outgoingMsgs[j], messageField::callsign) != sender9) continue;
       t.outgoingNextTime[j] = static_cast<float>(now - 1);
       t.outgoingInterval[j] = 8;
     }
@@ -142,12 +143,12 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
   if (upper(mid(line, infoStart + 10, 4)) == ":ACK") return;
   std::string text = rtrim(mid(line, infoStart + 10, 68));
   for (int i = 1; i <= mailRingSize; ++i) {
-    if (rtrim(mid(t.messageLines[i], colMailText, 68)) == text) return;
+    if (rtrim(left(field(t.messageLines[i], mailField::text), 68)) == text) return;
   }
   t.mailNext = t.mailNext >= mailRingSize || t.mailNext < 0 ? 1 : t.mailNext + 1;
   std::string sender = rtrim(left(sender10, 9));
   int rest = 10 - static_cast<int>(sender.size());
-  std::string key = padTo(sender + ">" + right(addressee, rest) + "    ", widthMailKey);
+  std::string key = padTo(sender + ">" + right(addressee, rest) + "    ", mailField::key.width);
   t.messageLines[t.mailNext] = padTo(key + mid(line, infoStart + 10, 71), mailWidth);
   if (st.screen.screenCode == "MAIL") {
     st.platform.printAt(24, 1, t.messageLines[t.mailNext], st.screen.textColour, st.screen.backgroundColour);
@@ -161,7 +162,7 @@ void storeBulletin(Station& st, std::string_view sender10, std::string_view iden
   std::string sender = rtrim(left(sender10, 9));
   int n = static_cast<int>(sender.size());
   std::string c = n > 6 ? "B" : " ";
-  std::string key = padTo(sender + ">" + c + right(identifier, 10 - n) + std::string(7, ' '), widthBulletinKey);
+  std::string key = padTo(sender + ">" + c + right(identifier, 10 - n) + std::string(7, ' '), bulletinField::key.width);
   std::string text = mid(line, infoStart + 10);
   int brace = instr(text, "{");
   if (brace > 0) text = left(text, brace - 1);
@@ -172,7 +173,7 @@ void storeBulletin(Station& st, std::string_view sender10, std::string_view iden
   for (int i = 1; i <= count; ++i) {
     const std::string& old = t.bulletinLines[i];
     if (old == fresh) return;
-    if (left(old, widthBulletinKey) == key) {
+    if (field(old, bulletinField::key) == key) {
       t.bulletinLines[i] = fresh;
       st.messages.newBulletin = true;
       return;

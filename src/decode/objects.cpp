@@ -14,7 +14,8 @@ void decodeObject(Station& st) {
   std::string name10 = padTo(mid(d.line, d.infoStart + 1, 9), 9) + " ";
   // An object named like this station must not overwrite the own record, which is the own report
   // on the air; only a slave station takes its own record from the air.
-  if (name10 == padTo(left(st.lists.positionList[0], 10), 10) && st.settings.masterSlave == 0) return;
+  if (name10 == padTo(field(st.lists.positionList[0], positionField::lookupKey), 10) && st.settings.masterSlave == 0)
+    return;
   findPosition(st, name10);
   std::string header = mid(d.line, d.sourceEnd + 1, d.infoStart - d.sourceEnd);
   d.line = name10 + header + mid(d.line, d.infoStart + 10) + std::string(80, ' ');

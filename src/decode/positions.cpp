@@ -30,8 +30,8 @@ bool endsWith(const std::string& s, std::string_view tail) {
 
 // The weather-alarm check applies to weather stations and weather-service sites.
 int weatherAlarm(const Station& st, const std::string& record) {
-  std::string symbol = mid(record, colSymbol, 1);
-  if (symbol != "_" && symbol != "W") return 0;
+  char symbol = flag(record, positionField::symbol);
+  if (symbol != symbolWeather && symbol != symbolNwsSite) return 0;
   int colour = 0;
   checkWeatherAlarm(st, record, colour);
   return colour;
@@ -61,7 +61,7 @@ Form textualPosition(Station& st) {
     body = d.dataType + mid(d.line, d.infoStart + 2);
   }
   d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + body, positionWidth);
-  if (mid(d.decodedRecord, colCourseSlash, 1) == "/") commentColumn += 8;
+  if (flag(d.decodedRecord, positionField::courseSlash) == '/') commentColumn += 8;
   commitPosition(st, timePrefix, commentColumn, weatherAlarm(st, d.decodedRecord));
   return Form::Stored;
 }
@@ -104,12 +104,14 @@ int ssidOf(std::string_view callsign10) {
 }  // namespace
 
 std::string defaultSymbol(Station& st, int station, std::string_view callsign10) {
-  if (station == 0) return padTo(mid(st.lists.positionList[0], colSymbol, 1), 1);
+  if (station == 0) return std::string(1, flag(st.lists.positionList[0], positionField::symbol));
   findLatest(st, callsign10);
   int latest = st.lists.currentLatest;
   if (latest >= 0 && latest < kTableRows) {
     const std::string& record = st.lists.latestList[latest];
-    if (mid(record, 18, 1) == "{" && mid(record, 20, 1) == "}") return padTo(mid(record, 19, 1), 1);
+    using namespace latestField;
+    if (flag(record, symbolOpen) == '{' && flag(record, symbolClose) == '}')
+      return std::string(1, flag(record, beaconSymbol));
   }
   int ssid = ssidOf(callsign10);
   std::string bySsid = mid(st.decode.symbolBySsid, ssid, 1);
@@ -159,7 +161,7 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   }
   if (right(stored, n) == right(comment, n)) {
     t.latestList[latest] = padTo(t.latestList[latest], latestWidth);
-    setMid(t.latestList[latest], colReceived, st.time.clockStamp, widthReceived);
+    setField(t.latestList[latest], latestField::receivedTime, st.time.clockStamp);
   }
 }
 
@@ -192,11 +194,12 @@ void updateLatest(Station& st) {
   bool unchanged = m > 0 && right(d.beaconText, m) == right(rtrim(t.latestList[latest]), m);
   d.lastEventTag = "BCN:";
   // The record keeps its own key: for an object it is the sending station's, not the object's.
-  std::string key = padTo(left(t.latestList[latest], 10), 10);
-  t.latestList[latest] = padTo(key + padTo(st.time.receivedStamp, 7) + d.beaconText, latestWidth);
+  std::string key = padTo(field(t.latestList[latest], latestField::lookupKey), latestField::lookupKey.width);
+  t.latestList[latest] =
+      padTo(key + padTo(st.time.receivedStamp, latestField::receivedStamp.width) + d.beaconText, latestWidth);
   if (!unchanged) logNewBeacon(st, latest);
   // A repeated telemetry frame still refreshes the telemetry page.
-  if (mid(t.latestList[latest], 18, 2) == "T#" && st.screen.screenCode == "TLM") {
+  if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == "TLM") {
     // wired when showTelemetryPage exists: showTelemetryPage(st, false)
   }
 }

@@ -69,6 +69,6 @@ void answerQuery(Station& st, bool spread, bool directed) {
 }
 
 void answerWeatherQuery(Station& st) {
-  if (mid(st.lists.positionList[0], colSymbol, 1) != "_") return;
+  if (flag(st.lists.positionList[0], positionField::symbol) != symbolWeather) return;
   st.transmit.nextPositTime = st.platform.timer() + st.platform.rnd() * 30;
 }

@@ -76,7 +76,7 @@ bool gpsOnTncLine(Station& st) {
   if (s < 1 || s >= 8 || !(s == 1 || s == e + 1)) return false;
   const std::string& own = st.lists.positionList[0];
   st.lists.currentStation = 0;
-  setLine(d, padTo(left(own, 9), 9) + ">TARN:" + mid(d.line, s));
+  setLine(d, padTo(field(own, positionField::callsign), 9) + ">TARN:" + mid(d.line, s));
   d.infoStart = 15;
   // wired when parseArnavData exists: it builds the own report from the ARNAV data, after which
   // decodedRecord = the first 17 characters of the own record + the information field is committed
@@ -155,10 +155,10 @@ void recordHeader(Station& st) {
   if (!st.settings.dxMode) {
     std::string& header = t.headerList[i];
     header = padTo(header, headerWidth);
-    setMid(header, colHeader, left(d.line, d.infoStart) + std::string(30, ' '));
+    overwriteField(header, headerField::header, left(d.line, d.infoStart) + std::string(30, ' '));
     // Only the header's stars are digipeater marks: objects and many texts carry "*" as well.
     int firstStar = instr(left(d.line, d.infoStart), "*");
-    if (firstStar == 0 || firstStar < d.sourceEnd) setMid(header, colDirectMark, "*");
+    if (firstStar == 0 || firstStar < d.sourceEnd) setFlag(header, headerField::directMark, '*');
   }
   if (i > 0 && i < heardEntries && t.heardSlot >= 0 && t.heardSlot < heardSlots) {
     int16_t& count = t.heardCount[t.heardSlot][i];
@@ -327,7 +327,8 @@ void headerAnalysis(Station& st) {
   if (right(source, 1) == "*") source.pop_back();
   d.callsign10 = padTo(source, 10);
   d.senderCallsign10 = d.callsign10;
-  if (d.callsign10 == padTo(left(st.lists.positionList[0], 10), 10) && st.settings.masterSlave == 0) {
+  if (d.callsign10 == padTo(field(st.lists.positionList[0], positionField::lookupKey), 10) &&
+      st.settings.masterSlave == 0) {
     d.lastEventTag = "My:";
     ownPacketDigipeated(st);
     return;

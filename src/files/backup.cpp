@@ -34,8 +34,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The callsign part that tells the own station from the others.
-bool sameCall(const std::string& a, const std::string& b) { return padTo(left(a, 9), 9) == padTo(left(b, 9), 9); }
+// The callsign part that tells the own station from the others (the same columns in every table).
+bool sameCall(const std::string& a, const std::string& b) {
+  constexpr auto call = positionField::callsign;
+  return padTo(field(a, call), call.width) == padTo(field(b, call), call.width);
+}
 
 // ---- Writing ----
 
@@ -79,7 +82,8 @@ std::string heardRow(const StationTables& t, int entry) {
 void addHeardCounts(const StationTables& t, std::vector<std::string>& out) {
   out.push_back("h,TIME      ," + heardRow(t, 0));
   int last = std::clamp(t.latestCount, 0, heardEntries - 1);
-  for (int i = 1; i <= last; ++i) out.push_back("h," + padTo(left(t.latestList[i], 10), 10) + "," + heardRow(t, i));
+  for (int i = 1; i <= last; ++i)
+    out.push_back("h," + padTo(field(t.latestList[i], latestField::lookupKey), 10) + "," + heardRow(t, i));
 }
 
 // ---- Reading ----
@@ -143,7 +147,7 @@ void readPosition(StationTables& t, const std::string& rest) {
   std::string record = padTo(rest, positionWidth);
   if (sameCall(record, t.positionList[0])) return;
   // An object this station uplinked is, after a reload, only an object heard.
-  if (record[colKind - 1] == kindUplink) record[colKind - 1] = kindObject;
+  if (flag(record, positionField::kind) == kindUplink) setFlag(record, positionField::kind, kindObject);
   int i = nextRow(t.positionCount, maxStations);
   t.positionList[i] = record;
   t.specialMark[i] = 0;

@@ -49,7 +49,8 @@ void showLatestOnMap(Station& st) {
   StationTables& t = st.lists;
   int rows = st.screen.textRows;
   Platform& p = st.platform;
-  p.printAt(rows - 3, 1, " CALL:  " + padTo(left(t.latestList[t.currentLatest], 9), 9) + std::string(24, ' '),
+  p.printAt(rows - 3, 1,
+            " CALL:  " + padTo(field(t.latestList[t.currentLatest], latestField::callsign), 9) + std::string(24, ' '),
             st.screen.textColour, st.screen.backgroundColour);
   p.printAt(rows - 2, 1, std::string(80, ' '), st.screen.textColour, st.screen.backgroundColour);
   boxRow(st, rows - 2, st.screen.backgroundColour);

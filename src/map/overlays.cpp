@@ -238,7 +238,10 @@ void drawFadeBisectors(Station& st) {
   const StationTables& t = st.lists;
   double cosLat = st.map.view.cosCentreLat == 0 ? 1 : st.map.view.cosCentreLat;
   int last = t.positionCount < kTableRows ? t.positionCount : kTableRows - 1;
-  auto isFade = [&](int i) { return mid(t.positionList[i], 1, 1) == "(" && mid(t.positionList[i], 5, 1) == ")"; };
+  auto isFade = [&](int i) {
+    return flag(t.positionList[i], positionField::fadeOpen) == '(' &&
+           flag(t.positionList[i], positionField::fadeClose) == ')';
+  };
   auto place = [&](int i) {
     Degrees d = positionToDegrees(t.positionList[i]);
     return project(st, d.latitude, d.longitude);
@@ -248,7 +251,8 @@ void drawFadeBisectors(Station& st) {
     ScreenPoint a = place(i);
     st.platform.circle(pixel(a.x), pixel(a.y), 8, 15);
     for (int j = i + 1; j <= last; ++j) {
-      if (left(t.positionList[j], 6) != left(t.positionList[i], 6)) continue;
+      if (field(t.positionList[j], positionField::fadeSeries) != field(t.positionList[i], positionField::fadeSeries))
+        continue;
       ScreenPoint b = place(j);
       st.platform.line(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), 9);
       double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;

@@ -43,10 +43,10 @@ int stationColour(Station& st, std::string_view rec, std::string_view symbol, in
   int colour = 12;
   if (mode == 2) {
     colour = 1;
-  } else if (mid(rec, 53, 3) == "raw") {
+  } else if (field(rec, positionField::commentTag) == "raw") {
     colour = 7;
   } else {
-    switch (mid(rec, 18, 1).empty() ? ' ' : rec[17]) {
+    switch (flag(rec, positionField::kind)) {
       case '@':
       case '!':
       case 'z':
@@ -75,8 +75,10 @@ int stationColour(Station& st, std::string_view rec, std::string_view symbol, in
     colour = 9;
     checkWeatherAlarm(st, rec, colour);
   }
-  if (upper(mid(rec, 45, 4)) == "WIDE" || upper(mid(rec, 53, 4)) == "WIDE") colour = 10;
-  if (st.settings.fadeToGray && reportAgeHours(st, mid(rec, 10, 8)) > 2) colour = 8;
+  if (upper(field(rec, positionField::aliasAtCourse)) == "WIDE" ||
+      upper(field(rec, positionField::aliasInComment)) == "WIDE")
+    colour = 10;
+  if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2) colour = 8;
   return colour;
 }
 
@@ -90,8 +92,8 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
 }
 
 // A number in a course or speed field; a field holding "%" counts as 0.
-float motionField(std::string_view rec, int col) {
-  std::string text = mid(rec, col, 3);
+float motionField(std::string_view rec, positionField::F f) {
+  std::string_view text = field(rec, f);
   if (text.find('%') != std::string::npos) return 0;
   return static_cast<float>(val(text));
 }
@@ -123,9 +125,9 @@ void areaCorner(Station& st, std::string_view rec, float lat, float lon, Motion&
 void deadReckon(Station& st, std::string_view rec, float lat, float lon, const Motion& m, Placed& at, int& colour) {
   // A report without a time of its own ("******") is aged from when it was received, not as if
   // it were two days old.
-  std::string digits = mid(rec, 19, 6);
+  std::string_view digits = field(rec, positionField::reportTime);
   bool timed = digits.size() == 6 && digits.find_first_not_of("0123456789") == std::string::npos;
-  float age = reportAgeHours(st, timed ? mid(rec, 18, 8) : mid(rec, 10, 8));
+  float age = reportAgeHours(st, field(rec, timed ? positionField::reportTimeStamp : positionField::markerAndReceived));
   float distance = m.speed * age;
   if (distance > 512) distance = 512;
   Offset o = motionOffset(st, m.course, distance);
@@ -189,7 +191,7 @@ void bearingLine(Station& st, float lat, float lon, const Motion& m, const Place
 void stationLabel(Station& st, std::string_view rec, std::string_view symbol, float mark, int colour,
                   const Placed& at) {
   if (!st.map.features.showCalls || colour == 6 || colour == 8) return;
-  float age = st.settings.fadeToGray ? reportAgeHours(st, mid(rec, 10, 8)) : 0;
+  float age = st.settings.fadeToGray ? reportAgeHours(st, field(rec, positionField::markerAndReceived)) : 0;
   if (symbol == "m") {
     int open = instr(rec, "{");
     int close = open > 0 ? instr(open + 1, rec, "}") : 0;
@@ -197,7 +199,7 @@ void stationLabel(Station& st, std::string_view rec, std::string_view symbol, fl
     drawCallLabel(st, at.x - 16, at.y, symbol, age, mark, mid(rec, open + 1, close - open - 1));
     return;
   }
-  drawCallLabel(st, at.x, at.y, symbol, age, mark, mid(rec, 1, 9));
+  drawCallLabel(st, at.x, at.y, symbol, age, mark, field(rec, positionField::callsign));
 }
 
 // The range circle of the record's power-height-gain or DF-strength figures.
@@ -228,7 +230,7 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
-  std::string symbol = mid(record, 44, 1);
+  std::string symbol(1, flag(record, positionField::symbol));
   st.errors.traceText = "In DrwUnit. Sym=" + symbol;
   int colour = stationColour(st, record, symbol, mode);
   Degrees d = positionToDegrees(record);
@@ -334,26 +336,27 @@ float reportAgeHours(const Station& st, std::string_view stamp) {
 
 Motion readMotion(std::string_view rec, std::string_view symbol) {
   Motion m;
-  std::string separator = mid(rec, 48, 1);
-  if (separator == "/" || separator == "@" || separator == "1") {
-    m.course = motionField(rec, 45);
-    m.speed = motionField(rec, 49);
-    if (separator == "1") m.speed += 1000;
+  char separator = flag(rec, positionField::courseSlash);
+  if (separator == '/' || separator == '@' || separator == '1') {
+    m.course = motionField(rec, positionField::course);
+    m.speed = motionField(rec, positionField::speed);
+    if (separator == '1') m.speed += 1000;
     m.circleText = "PHG3020";
   } else {
     m.circleText = "PHG3130";
   }
-  std::string tag = mid(rec, 45, 3);
+  using namespace positionField;
+  std::string_view tag = field(rec, dataTag);
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") m.circleText = "PHG3130";
-    if (tag == "Pwr") m.circleText = "PHG" + mid(rec, 48, 4);
-    if (tag == "PHG") m.circleText = mid(rec, 45, 7);
+    if (tag == "Pwr") m.circleText = "PHG" + std::string(field(rec, tagDigits));
+    if (tag == "PHG") m.circleText = field(rec, courseSpeed);
     return m;
   }
-  m.bearingText = mid(rec, 53, 3);
-  m.qualityText = mid(rec, 57, 3);
+  m.bearingText = field(rec, bearing);
+  m.qualityText = field(rec, bearingQuality);
   m.circleText = "PHG5230";
-  if (tag == "DFS") m.circleText = mid(rec, 45, 7);
+  if (tag == "DFS") m.circleText = field(rec, courseSpeed);
   return m;
 }
 

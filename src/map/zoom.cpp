@@ -66,8 +66,9 @@ void fitToStations(Station& st) {
   bool any = false;
   for (int i = 1; i <= st.lists.positionCount && i < kTableRows; ++i) {
     const std::string& r = st.lists.positionList[i];
-    float lat = static_cast<float>(val(mid(r, 26, 2)) + val(mid(r, 28, 5)) / 60);
-    float lon = static_cast<float>(val(mid(r, 35, 3)) + val(mid(r, 38, 5)) / 60);
+    using namespace positionField;
+    float lat = static_cast<float>(val(field(r, latitudeDegrees)) + val(field(r, latitudeMinutes)) / 60);
+    float lon = static_cast<float>(val(field(r, longitudeDegrees)) + val(field(r, longitudeMinutes)) / 60);
     if (lat == 0 || lon == 0 || !std::isfinite(lat) || !std::isfinite(lon)) continue;
     any = true;
     maxLat = std::max(maxLat, lat);

@@ -26,13 +26,13 @@ void put(Station& st, int row, int col, std::string_view text) {
 
 bool isHomeKey(const std::string& key) { return key == std::string(homeKey, 2); }
 
-char symbolOf(const std::string& record) { return record.size() >= 44 ? record[43] : ' '; }
+char symbolOf(const std::string& record) { return flag(record, positionField::symbol); }
 
-void setKind(Station& st, int index, char kind) { setMid(st.lists.positionList[index], 18, std::string(1, kind)); }
+void setKind(Station& st, int index, char kind) { setFlag(st.lists.positionList[index], positionField::kind, kind); }
 
 char kindOf(const Station& st, int index) {
   const std::string& rec = st.lists.positionList[index];
-  return rec.size() >= 18 ? rec[17] : ' ';
+  return flag(rec, positionField::kind);
 }
 
 std::string heardCells(const Station& st, int latest) {
@@ -95,17 +95,19 @@ void showHooked(Station& st, int index) {
   if (symbol == '_' || symbol == 'W') colour = 9;
   drawRing(st, index, colour);
   int rows = st.screen.textRows;
-  put(st, rows - 3, 1, std::string(hooked ? " Hooked " : " Cursr@ ") + mid(rec, 1, 9) + std::string(24, ' '));
-  put(st, rows - 2, 1, " Pos:" + padTo(mid(rec, 18), 75));
+  put(st, rows - 3, 1,
+      std::string(hooked ? " Hooked " : " Cursr@ ") + std::string(field(rec, positionField::callsign)) +
+          std::string(24, ' '));
+  put(st, rows - 2, 1, " Pos:" + padTo(field(rec, positionField::info), 75));
 
-  findLatest(st, left(rec, 10));
+  findLatest(st, field(rec, positionField::lookupKey));
   int latest = t.currentLatest;
   if (latest >= 0) {
-    put(st, rows - 1, 1, padTo(" Bcn:" + left(mid(t.latestList[latest], 18), 74), 80));
+    put(st, rows - 1, 1, padTo(" Bcn:" + left(field(t.latestList[latest], latestField::text), 74), 80));
     const std::string& header = t.headerList[latest];
     int gt = instr(header, ">");
     if (!st.settings.dxMode && gt > 0) put(st, rows - 3, 18, padTo(mid(header, gt, 24), 24));
-    put(st, rows - 3, 8, left(header, 1).empty() ? " " : left(header, 1));
+    put(st, rows - 3, 8, std::string(1, flag(header, headerField::directMark)));
     put(st, rows - 3, 42, " Heard: " + heardCells(st, latest));
   } else {
     put(st, rows - 1, 1, std::string(80, ' '));
@@ -237,7 +239,7 @@ void latestCommands(Station& st) {
   int index = rowToIndex(st, st.ui.latestPage);
   if (index < 0 || index > t.latestCount) return;
   t.currentLatest = index;
-  findPosition(st, left(t.latestList[index], 10));
+  findPosition(st, field(t.latestList[index], latestField::lookupKey));
   int station = t.currentStation;
   if (station >= 0) showHooked(st, station);
   t.currentLatest = index;  // the display looked the station up again by its call
@@ -258,7 +260,7 @@ void latestCommands(Station& st) {
       t.currentStation = station;
       centreOnStation(st);
     } else {
-      addPosition(st, left(t.latestList[index], 10));
+      addPosition(st, std::string(field(t.latestList[index], latestField::lookupKey)));
       redrawTheMap(st);
       t.hookedStation = t.currentStation;
     }

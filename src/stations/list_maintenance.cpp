@@ -21,12 +21,13 @@ namespace {
 std::string blankRecord(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
 int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
-  std::string key = padTo(callsign10, widthCall10);
+  constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
+  std::string key = padTo(callsign10, keyWidth);
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
     std::string_view record = table[i];
-    bool match = record.size() >= static_cast<size_t>(widthCall10) ? record.substr(0, widthCall10) == key
-                                                                   : padTo(record, widthCall10) == key;
+    bool match = record.size() >= static_cast<size_t>(keyWidth) ? field(record, positionField::lookupKey) == key
+                                                                : padTo(record, keyWidth) == key;
     if (match) return i;
   }
   return -1;
@@ -74,8 +75,9 @@ void addPosition(Station& st, std::string_view callsign10) {
   }
   int i = t.positionCount;
   t.currentStation = i;
-  t.positionList[i] =
-      padTo(padTo(callsign10, widthCall10) + padTo(st.time.receivedStamp, 7) + positionTemplate, positionWidth);
+  t.positionList[i] = padTo(padTo(callsign10, positionField::lookupKey.width) +
+                                padTo(st.time.receivedStamp, positionField::receivedStamp.width) + positionTemplate,
+                            positionWidth);
   t.objectNextTime[i] = newObjectNextTime;
   t.objectInterval[i] = newObjectInterval;
   t.specialMark[i] = 0;
@@ -97,7 +99,9 @@ void addLatest(Station& st, std::string_view callsign10) {
   }
   int i = t.latestCount;
   t.currentLatest = i;
-  t.latestList[i] = padTo(padTo(callsign10, widthCall10) + padTo(st.time.receivedStamp, 7) + text, latestWidth);
+  t.latestList[i] = padTo(padTo(callsign10, latestField::lookupKey.width) +
+                              padTo(st.time.receivedStamp, latestField::receivedStamp.width) + text,
+                          latestWidth);
   // In DX mode the header table is the DX mail directory; blanking a row there would lose a line.
   if (!st.settings.dxMode) t.headerList[i] = blankRecord(headerWidth);
   for (int s = 1; s < heardSlots; ++s) t.heardCount[s][i] = 0;
@@ -142,7 +146,7 @@ bool deletePosition(Station& st, int index) {
   StationTables& t = st.lists;
   int k = index;
   if (k < 1 || k > t.positionCount || k >= kTableRows) return false;
-  if (mid(t.positionList[k], colKind, 1) == std::string(1, kindUplink) && k != 1) {
+  if (flag(t.positionList[k], positionField::kind) == kindUplink && k != 1) {
     refuseOwnUplinkDelete(st);
     return false;
   }
@@ -194,7 +198,7 @@ bool neverPlaced(const std::string& record) {
 }
 
 bool hasRejectedMark(const std::string& record) {
-  std::string info = mid(record, colInfo, colSymbol - colInfo);
+  std::string_view info = field(record, positionField::infoToSymbol);
   return info.find('%') != std::string::npos || info.find('&') != std::string::npos;
 }
 
@@ -202,20 +206,21 @@ bool hasRejectedMark(const std::string& record) {
 // worth a track point (or, with the fine filter, is a weather or DF report, all of which are kept).
 bool positionChanged(const Station& st, const std::string& stored, const std::string& fresh) {
   bool fine = st.settings.fineFilter != 0;
-  char symbol = fresh[colSymbol - 1];
+  char symbol = flag(fresh, positionField::symbol);
   if (fine && (symbol == symbolWeather || symbol == symbolNwsSite || symbol == symbolDirectionFinder)) return true;
   double limit = fine ? 0.005 : 0.04;
   // Degrees and minutes are compared as one number, as written: hemisphere letters are left out.
-  if (std::fabs(val(mid(fresh, colLatitude, 7)) - val(mid(stored, colLatitude, 7))) > limit) return true;
-  if (std::fabs(val(mid(fresh, colLongitude, 8)) - val(mid(stored, colLongitude, 8))) > limit) return true;
-  return rtrim(mid(fresh, colComment)) != rtrim(mid(stored, colComment));
+  using namespace positionField;
+  if (std::fabs(val(field(fresh, latitudeNumber)) - val(field(stored, latitudeNumber))) > limit) return true;
+  if (std::fabs(val(field(fresh, longitudeNumber)) - val(field(stored, longitudeNumber))) > limit) return true;
+  return rtrim(field(fresh, comment)) != rtrim(field(stored, comment));
 }
 
 // In master or slave operation the records this station uplinks or is killing are its own: a
 // report from the air must not overwrite them.
 bool replaceable(const Station& st, const std::string& stored) {
   if (st.settings.masterSlave == 0) return true;
-  char kind = stored.size() >= colKind ? stored[colKind - 1] : ' ';
+  char kind = flag(stored, positionField::kind);
   return kind != kindUplink && kind != kindKilling;
 }
 
@@ -314,7 +319,8 @@ void swapPosition(Station& st, int a, int b) {
   t.alarmStation = followSwap(t.alarmStation, a, b);
 }
 
-std::string receiptTime(const std::string& record) { return mid(record, colReceived, widthReceived); }
+std::string_view latestReceipt(const std::string& record) { return field(record, latestField::receivedTime); }
+std::string_view positionReceipt(const std::string& record) { return field(record, positionField::receivedTime); }
 
 }  // namespace
 
@@ -325,21 +331,21 @@ void orderLists(Station& st) {
   int latestLast = std::min(t.latestCount, kTableRows - 1);
   for (int i = 1; i <= latestLast; ++i) {
     for (int j = i + 1; j <= latestLast; ++j) {
-      if (receiptTime(t.latestList[j]) < receiptTime(t.latestList[i])) swapLatest(st, i, j);
+      if (latestReceipt(t.latestList[j]) < latestReceipt(t.latestList[i])) swapLatest(st, i, j);
     }
   }
   p.print("Now ordering POSITS list with latest last...", true);
   int positionLast = std::min(t.positionCount, kTableRows - 1);
   for (int i = 1; i <= positionLast; ++i) {
     for (int j = i + 1; j <= positionLast; ++j) {
-      if (receiptTime(t.positionList[j]) < receiptTime(t.positionList[i])) swapPosition(st, i, j);
+      if (positionReceipt(t.positionList[j]) < positionReceipt(t.positionList[i])) swapPosition(st, i, j);
     }
   }
 }
 
 namespace {
 
-bool isTimeMark(const std::string& line) { return mid(line, colTimeMarkStar, 1) == "*"; }
+bool isTimeMark(const std::string& line) { return flag(line, mailField::timeMarkStar) == '*'; }
 
 // The hourly mark in the mail ring, so a reader of the ring can tell when quiet stretches were.
 void markMailHour(Station& st) {

@@ -52,7 +52,7 @@ std::string positionMarker(const Station& st, int i) {
 }
 
 int kindColour(const Station& st, const std::string& record) {
-  char kind = record.size() >= 18 ? record[17] : ' ';
+  char kind = flag(record, positionField::kind);
   if (kind == kindObject) return 13;
   if (kind == kindUplink) return 14;
   return fg(st);
@@ -102,14 +102,16 @@ int newestSlot(const Station& st) { return std::clamp(st.lists.heardSlot, 0, hea
 int oldestShownSlot(const Station& st) { return std::max(1, newestSlot(st) - 22); }
 
 bool selectedBySymbol(const Station& st, int i) {
-  return matchesShowJust(mid(st.lists.positionList[i], 44, 1), st.ui.showJustText);
+  return matchesShowJust(std::string(1, flag(st.lists.positionList[i], positionField::symbol)), st.ui.showJustText);
 }
 
 }  // namespace
 
 std::string positionListLine(const Station& st, int i) {
   const std::string& rec = st.lists.positionList[i];
-  return padTo(mid(rec, 1, 9) + positionMarker(st, i) + mid(rec, 11, 70), 80);
+  return padTo(std::string(field(rec, positionField::callsign)) + positionMarker(st, i) +
+                   std::string(field(rec, positionField::afterMarker)),
+               80);
 }
 
 void pageIndicator(Station& st, int& pageStart, int count) {
@@ -179,7 +181,7 @@ void showHeardLog(Station& st) {
   int row = firstRecordRow;
   for (int i = st.ui.latestPage; i <= st.ui.pageEnd; ++i, ++row) {
     if (i == 0) continue;
-    std::string line = padTo(left(t.latestList[i], 10), 10);
+    std::string line = padTo(field(t.latestList[i], latestField::lookupKey), 10);
     for (int s = newestSlot(st); s >= oldestShownSlot(st); --s)
       line += heardCell(i < heardEntries ? t.heardCount[s][i] : 0);
     put(st, row, 1, line);
@@ -235,12 +237,12 @@ void showAll(Station& st) {
   int row = firstRecordRow;
   int hooked = t.hookedStation;
   if (hooked >= 0 && hooked <= t.positionCount) {
-    std::string call = left(t.positionList[hooked], 9);
+    std::string call(field(t.positionList[hooked], positionField::callsign));
     int h = st.screen.cellHeight;
     st.platform.fillBox(0, h, 639, 2 * h - 1, 10);
     st.platform.printAt(2, 18, "ONLY FROM THE STATION " + rtrim(call), 0, 10);
     for (int i = 1; i <= t.allCount; ++i)
-      if (left(t.allList[i], 9) == call) row = putWrapped(st, row, rtrim(t.allList[i]));
+      if (field(t.allList[i], allField::callsign) == call) row = putWrapped(st, row, rtrim(t.allList[i]));
     if (row <= st.screen.textRows - 3) put(st, row, 1, std::string(80, ' '));
     return;
   }

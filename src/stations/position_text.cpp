@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/text.h"
+#include "stations/station_records.h"
 
 namespace {
 
@@ -62,9 +63,10 @@ PositionText formatPosition(double latitude, double longitude) {
 }
 
 Degrees positionToDegrees(std::string_view record) {
-  double lat = val(mid(record, 26, 2)) + val(mid(record, 28, 5)) / 60;
-  if (mid(record, 33, 1) == "S") lat = -lat;
-  double lon = val(mid(record, 35, 3)) + val(mid(record, 38, 5)) / 60;
-  if (mid(record, 43, 1) == "E") lon = -lon;
+  using namespace positionField;
+  double lat = val(field(record, latitudeDegrees)) + val(field(record, latitudeMinutes)) / 60;
+  if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
+  double lon = val(field(record, longitudeDegrees)) + val(field(record, longitudeMinutes)) / 60;
+  if (flag(record, longitudeHemisphere) == 'E') lon = -lon;
   return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
 }

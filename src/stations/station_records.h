@@ -1,8 +1,10 @@
 #pragma once
 // The station tables: every station heard, its latest report, its header, the ALL log, the heard
-// counts per hour, the message and bulletin tables. Records are fixed-width, blank-padded text
-// addressed by 1-based columns (core/text.h), so a record prints on a list screen as it is, is
-// written to a backup as one line and is patched by overwriting a column range.
+// counts per hour, the message and bulletin tables. Records are fixed-width, blank-padded text, so
+// a record prints on a list screen as it is, is written to a backup as one line, is compared with
+// a newly built one as text and is patched by overwriting one of its fields. Each record layout
+// below is one table of named fields (record_fields.h); code reads and writes records through
+// those names, and a bare column number is left only where a range has no meaning of its own.
 //
 // The stations folder: these tables, their maintenance (list_maintenance.h), the position text of
 // records (position_text.h), the list screens (list_screens.h) and the commands on one station
@@ -10,7 +12,11 @@
 //
 // Invariants:
 // - every stored record has exactly its table's width (positionList 80, latestList 120,
-//   headerList 80, allList 120, bulletinLines and messageLines 80);
+//   headerList 80, allList 120, bulletinLines and messageLines 80); each field table is checked
+//   against its width when the program is built, and a write into a field never changes a
+//   record's width (a row never filled is made whole first);
+// - the callsign and lookup key are the same columns in every table, so a key taken from one
+//   table finds its station in another;
 // - index 0 of positionList and latestList is the own station; it is never deleted, moved or reused;
 // - positionList, specialMark, objectNextTime and objectInterval are parallel tables and move
 //   together; latestList, headerList and heardCount (by entry) move together;
@@ -23,6 +29,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "stations/record_fields.h"
 
 // Capacities.
 constexpr int kTableRows = 81;        // rows 0..80 of the position, latest, header and ALL lists
@@ -55,53 +63,150 @@ constexpr int allWidth = 120;
 constexpr int bulletinWidth = 80;
 constexpr int mailWidth = 80;
 
-// Position record columns (1-based column, width).
-constexpr int colCall = 1, widthCall = 9;
-constexpr int colCall10 = 1, widthCall10 = 10;      // callsign and blank: the lookup key
-constexpr int colMarker = 10;                       // list screens print "#", "A", "T" here
-constexpr int colReceived = 11, widthReceived = 6;  // DDHHMM of the PC clock
-constexpr int colKind = 18;
-constexpr int colReportTime = 19, widthReportTime = 6;  // DDHHMM or "******"
-constexpr int colTimeZoneMark = 25;                     // "/" local, "z" UTC
-constexpr int colLatitude = 26, widthLatitude = 8;      // DDMM.mmN
-constexpr int colSymbolTable = 34;                      // "/" primary, "\" alternate
-constexpr int colLongitude = 35, widthLongitude = 9;    // DDDMM.mmW
-constexpr int colSymbol = 44;
-constexpr int colCourse = 45, widthCourse = 3;
-constexpr int colCourseSlash = 48;
-constexpr int colSpeed = 49, widthSpeed = 3;
-constexpr int colComment = 52, widthComment = 29;
-constexpr int colInfo = 18;  // columns 18..80 are the report's information field
-
-// Latest record columns.
-constexpr int colLatestText = 18, widthLatestText = 103;
-
-// Header record columns.
-constexpr int colDirectMark = 1;
-constexpr int colHeader = 2, widthHeader = 79;
-
-// ALL record columns (a copy of a latest record, a ">" own entry, or a sender and message text).
-constexpr int colAllCall = 1, widthAllCall = 10;
-constexpr int colAllTime = 11, widthAllTime = 7;
-constexpr int colAllText = 18;
-
-// Bulletin line: the bulletin key, then the text from the ":" after the bulletin identifier.
-constexpr int colBulletinKey = 1, widthBulletinKey = 12;
-constexpr int colBulletinText = 13;
-
-// Mail line: sender ">" addressee cut to 11, then the text from its ":"; or an hourly time mark,
-// which has "*" in column 6.
-constexpr int colMailKey = 1, widthMailKey = 11;
-constexpr int colMailText = 12;
-constexpr int colTimeMarkStar = 6;
+// Texts written into records: the hourly mark of the mail ring and an acknowledged message's mark.
 inline constexpr const char* mailTimeMark = "TIME * TICK:";
-
-// Message entries: the other station padded to 9, ":", at most 67 characters of text; an outgoing
-// one ends in "{" and its number 1-9, and once acknowledged columns 10-15 read "*ACK* ".
-constexpr int widthMessageCall = 9;
-constexpr int maxMessageText = 67;
-constexpr int colAckMark = 10, widthAckMark = 6;
+constexpr int maxMessageText = 67;  // characters of a message entry's text
 inline constexpr const char* ackMark = "*ACK* ";
+
+// Position record (positionList; also every report line built for the commit): 80 columns.
+// Columns 18-80 are the report's information field, so the own record from column 18 on is what
+// the station transmits as its own position.
+namespace positionField {
+using F = Field<positionWidth>;
+using C = Flag<positionWidth>;
+constexpr F callsign{1, 9};    // callsign or object name, blank padded
+constexpr F lookupKey{1, 10};  // callsign and the blank after it: what lookups compare
+constexpr F baseCall{1, 6};    // the callsign without its SSID, as the AMTOR form sends it
+constexpr C ssidDigit{8};
+constexpr C fadeOpen{1};  // a fade point is named "(TAG)", a pass letter and a digit
+constexpr C fadeClose{5};
+constexpr F fadeSeries{1, 6};          // "(TAG)" and the pass letter: the points of one pass
+constexpr C marker{10};                // blank; list screens print "#", "A", "T" here
+constexpr F receivedTime{11, 6};       // DDHHMM of the PC clock at the last update
+constexpr F receivedStamp{11, 7};      // receivedTime and its blank
+constexpr F afterMarker{11, 70};       // everything after the marker, as the list screen shows it
+constexpr F markerAndReceived{10, 8};  // marker, receivedTime and blank: the age of a report with no time
+constexpr C kind{18};                  // kind of record (kind* below)
+constexpr F reportTime{19, 6};         // the report's own DDHHMM, or "******"
+constexpr C timeZoneMark{25};          // "/" local, "z" UTC
+constexpr F reportTimeStamp{18, 8};    // kind, reportTime and timeZoneMark: "@DDHHMMz"
+constexpr F afterKind{19, 62};         // the report from its time on, as an object is sent
+constexpr F latitude{26, 8};           // DDMM.mmN
+constexpr F latitudeDegrees{26, 2};
+constexpr F latitudeMinutes{28, 5};
+constexpr F latitudeNumber{26, 7};   // latitude without its hemisphere
+constexpr C latitudeHemisphere{33};  // "N" or "S"
+constexpr C symbolTable{34};         // "/" primary, "\" alternate
+constexpr F longitude{35, 9};        // DDDMM.mmW
+constexpr F longitudeDegrees{35, 3};
+constexpr F longitudeMinutes{38, 5};
+constexpr F longitudeNumber{35, 8};   // longitude without its hemisphere
+constexpr C longitudeHemisphere{43};  // "W" or "E"
+constexpr F position{26, 18};         // latitude, symbolTable and longitude as typed or sent
+constexpr C symbol{44};               // "_" weather station, "W" NWS site
+constexpr F symbolOnward{44, 37};     // symbol, course/speed and comment: a weather report's fields
+constexpr F afterSymbol{45, 36};      // course/speed and comment, or a comment straight after the symbol
+constexpr F courseSpeed{45, 7};       // course "/" speed, or a PHG/DFS tag and its digits
+constexpr F course{45, 3};
+constexpr C courseSlash{48};
+constexpr F speed{49, 3};
+constexpr F dataTag{45, 3};        // "PHG", "Pwr", "DFS" in place of a course
+constexpr C tagLetter{45};         // "P" of a PHG tag
+constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
+constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
+constexpr F aliasInComment{53, 4};
+constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
+constexpr F afterSeparator{53, 28};     // the comment after its separator
+constexpr F commentTag{53, 3};          // "raw" of a raw weather report
+constexpr F bearing{53, 3};             // of a DF report
+constexpr F bearingQuality{57, 3};      // of a DF report
+constexpr C weatherTemperatureTag{53};  // "T" of a weather report's temperature
+constexpr F weatherTemperature{54, 3};
+constexpr F remoteTail{69, 8};     // a remote weather report's closing "remote) "
+constexpr F info{18, 63};          // the report's information field
+constexpr F infoToSymbol{18, 26};  // the information field up to the symbol
+constexpr F ownText{45, 36};       // own record: beacon text (grid-square mode) or a note
+}  // namespace positionField
+
+// Latest record (latestList): 120 columns, the "LSL" screen.
+namespace latestField {
+using F = Field<latestWidth>;
+using C = Flag<latestWidth>;
+constexpr F callsign{1, 9};
+constexpr F baseCall{1, 6};
+constexpr C ssidDigit{8};
+constexpr F lookupKey{1, 10};        // callsign and blank
+constexpr F receivedTime{11, 6};     // DDHHMM of the latest receipt
+constexpr F receivedStamp{11, 7};    // receivedTime and its blank
+constexpr F callAndReceived{1, 17};  // lookupKey and receivedStamp
+constexpr F text{18, 103};           // the latest beacon or status text
+constexpr F textTag{18, 2};          // "T#" for telemetry
+constexpr C symbolOpen{18};          // "{", a symbol chosen in braces at the start of a beacon
+constexpr C beaconSymbol{19};
+constexpr C symbolClose{20};  // "}"
+// Own record (index 0): its time stamp and beacon text.
+constexpr F reportTimeStamp{18, 8};  // "@DDHHMM/" or "@DDHHMMz"
+constexpr F reportTime{19, 6};
+constexpr C timeStampEnd{25};  // "]" keeps a header of the operator's own
+constexpr F beaconText{26, 95};
+constexpr F firstRow{18, 63};    // the text as far as the first screen row holds it
+constexpr F beaconTail{81, 40};  // the beacon text past the first screen row
+}  // namespace latestField
+
+// Header record (headerList): 80 columns, parallel to latestList; the "LSD" screen.
+namespace headerField {
+using F = Field<headerWidth>;
+using C = Flag<headerWidth>;
+constexpr C directMark{1};  // "*" once a frame came without a digipeater mark
+constexpr F header{2, 79};  // the monitor header up to and including ":"
+}  // namespace headerField
+
+// ALL record (allList): 120 columns; a copy of a latest record, ">" and an own entry, or a sender
+// and message text.
+namespace allField {
+using F = Field<allWidth>;
+constexpr F callsign{1, 9};
+constexpr F lookupKey{1, 10};
+constexpr F receivedStamp{11, 7};
+constexpr F text{18, 103};
+}  // namespace allField
+
+// Bulletin line (bulletinLines): the bulletin key, then the text from the ":" after the bulletin
+// identifier.
+namespace bulletinField {
+using F = Field<bulletinWidth>;
+constexpr F key{1, 12};
+constexpr F text{13, 68};
+}  // namespace bulletinField
+
+// Mail line (messageLines): sender ">" addressee cut to 11, then the text from its ":"; or an
+// hourly time mark, which has "*" in column 6.
+namespace mailField {
+using F = Field<mailWidth>;
+using C = Flag<mailWidth>;
+constexpr F key{1, 11};
+constexpr F text{12, 69};
+constexpr F timeMark{1, 12};  // "TIME * TICK:"
+constexpr C timeMarkStar{6};
+}  // namespace mailField
+
+// Message entries (incomingMsgs, outgoingMsgs): variable text; the other station padded to 9, ":",
+// at most 67 characters of text; an outgoing one ends in "{" and its number 1-9, and once
+// acknowledged columns 10-15 read "*ACK* ".
+namespace messageField {
+using F = Field<0>;
+constexpr F callsign{1, 9};
+constexpr F ackMark{10, 6};
+constexpr F ackStar{14, 2};    // "* " once acknowledged
+constexpr F bulletinId{1, 4};  // "BLN" and its identifier, for an outgoing bulletin
+}  // namespace messageField
+
+static_assert(positionField::lookupKey.column == latestField::lookupKey.column &&
+                  positionField::lookupKey.width == latestField::lookupKey.width &&
+                  allField::lookupKey.width == latestField::lookupKey.width &&
+                  positionField::callsign.width == latestField::callsign.width &&
+                  positionField::receivedTime.column == latestField::receivedTime.column,
+              "the key and receipt time columns are shared by the tables");
 
 // The template a new position record starts from, after callsign10 and receivedStamp.
 inline constexpr const char* positionTemplate = "@******/0000.00N/00000.00W/000/000";

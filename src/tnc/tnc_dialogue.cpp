@@ -31,7 +31,7 @@ void sendCommand(Station& st, std::string_view command) {
   waitSeconds(st, kCharacterTime);
 }
 
-std::string ownCall(const Station& st) { return rtrim(left(st.lists.positionList[0], 9)); }
+std::string ownCall(const Station& st) { return rtrim(field(st.lists.positionList[0], positionField::callsign)); }
 
 // The lines of a TNC command file; a missing file goes to the recovery routine (its name and
 // "-NotFound") and reads as empty. False when it was missing.
@@ -48,8 +48,8 @@ bool isConnectNotice(std::string_view banner) { return left(banner, 8) == "*** C
 // The own report no longer claims to be a wide-area digipeater in its PHG/alias columns.
 void dropWideClaim(Station& st) {
   std::string& own = st.lists.positionList[0];
-  for (int col : {45, 53}) {
-    if (upper(mid(own, col, 4)) == "WIDE") setMid(own, col, "....");
+  for (auto alias : {positionField::aliasAtCourse, positionField::aliasInComment}) {
+    if (upper(field(own, alias)) == "WIDE") setField(own, alias, "....");
   }
 }
 

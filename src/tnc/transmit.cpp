@@ -23,7 +23,7 @@ constexpr double kCharacterTime = 0.02;
 constexpr int kYellow = 14;
 constexpr int kLightRed = 12;
 constexpr int kLightGreen = 10;
-constexpr int kBeaconTextWidth = 95;  // columns 26-120 of the own latest record
+constexpr int kBeaconTextWidth = latestField::beaconText.width;
 constexpr float kChangedPositPeriod = 8;
 constexpr double kObjectPassSpan = 600;
 constexpr double kMessagePassSpan = 750;
@@ -34,7 +34,7 @@ bool forced(const Station& st) { return st.keyboard.currentKey == "X"; }
 
 bool isSlave(const Station& st) { return st.settings.masterSlave == -1; }
 
-std::string ownCall(const Station& st) { return rtrim(left(st.lists.positionList[0], 9)); }
+std::string ownCall(const Station& st) { return rtrim(field(st.lists.positionList[0], positionField::callsign)); }
 
 void printRow(Station& st, int row, int col, std::string_view text, int background) {
   st.platform.printAt(row, col, text, st.screen.textColour, background);
@@ -99,7 +99,7 @@ void warnAboutPath(Station& st) {
 
 // ---- Beacon ----
 
-std::string beaconText(const Station& st) { return rtrim(mid(st.lists.latestList[0], 18)); }
+std::string beaconText(const Station& st) { return rtrim(field(st.lists.latestList[0], latestField::text)); }
 
 // The KAM's AMTOR transmission: the text, then control-C "T" (transmit) and control-C "E" (end).
 void sendAmtor(Station& st, const std::string& text) {
@@ -111,7 +111,9 @@ void sendAmtor(Station& st, const std::string& text) {
 void sendAmtorBeacon(Station& st) {
   const std::string& own = st.lists.latestList[0];
   tncWrite(st, "\r");
-  tncWrite(st, "TARN DE " + mid(own, 1, 6) + mid(own, 8, 1) + "/" + mid(own, 19, 6) + " " + rtrim(mid(own, 26)) + "\r");
+  namespace lf = latestField;
+  tncWrite(st, "TARN DE " + std::string(field(own, lf::baseCall)) + flag(own, lf::ssidDigit) + "/" +
+                   std::string(field(own, lf::reportTime)) + " " + rtrim(field(own, lf::beaconText)) + "\r");
   tncWrite(st, kControlC + "T" + kControlC + "E");
 }
 
@@ -148,9 +150,9 @@ void beaconDialogue(Station& st) {
 // ---- Position ----
 
 float ownSpeed(const std::string& own) {
-  if (mid(own, 45, 1) == "P") return 0;
-  std::string speed = mid(own, 49, 3);
-  if (speed.find('%') != std::string::npos || mid(own, 48, 1) != "/") return 0;
+  if (flag(own, positionField::tagLetter) == 'P') return 0;  // a PHG tag, no course
+  std::string_view speed = field(own, positionField::speed);
+  if (speed.find('%') != std::string::npos || flag(own, positionField::courseSlash) != '/') return 0;
   return static_cast<float>(val(speed));
 }
 
@@ -164,11 +166,11 @@ void refreshOwnTime(Station& st) {
   const PortState& p = st.ports;
   if (p.singlePortGps || p.gpsOnAux || st.transmit.gridSquareMode) return;
   std::string& own = st.lists.positionList[0];
-  std::string symbol = mid(own, 44, 1);
+  char symbol = flag(own, positionField::symbol);
   bool automatic = right(rtrim(own), 6) == "(auto)";
-  if (automatic || (ownSpeed(own) == 0 && symbol != "_" && symbol != "W")) {
-    setMid(own, 11, mid(st.time.reportTimeStamp, 2, 6));
-    setMid(own, 18, st.time.reportTimeStamp);
+  if (automatic || (ownSpeed(own) == 0 && symbol != symbolWeather && symbol != symbolNwsSite)) {
+    setField(own, positionField::receivedTime, mid(st.time.reportTimeStamp, 2, 6));
+    setField(own, positionField::reportTimeStamp, st.time.reportTimeStamp);
   } else if (st.screen.screenCode == "MAP") {
     DrwUnit(st, 0, own, st.lists.specialMark[0], st.ui.showJustText, 0, 0);
   }
@@ -176,15 +178,18 @@ void refreshOwnTime(Station& st) {
 
 std::string positionReport(const Station& st) {
   const std::string& own = st.lists.positionList[0];
-  if (st.transmit.gridSquareMode) return rtrim(mid(own, 18, 8) + mid(own, 45));
-  return rtrim(mid(own, 18));
+  if (st.transmit.gridSquareMode)
+    return rtrim(std::string(field(own, positionField::reportTimeStamp)) +
+                 std::string(field(own, positionField::ownText)));
+  return rtrim(field(own, positionField::info));
 }
 
 std::string amtorPosition(const std::string& own) {
-  std::string text = "TARN DE " + mid(own, 1, 6) + mid(own, 8, 1) + "/";
-  text += mid(own, 19, 6) + "/" + mid(own, 26, 7);
-  text += (mid(own, 33, 1) == "S" ? "," : "'") + mid(own, 35, 8);
-  text += (mid(own, 43, 1) == "E" ? ")" : "(") + rtrim(mid(own, 44));
+  using namespace positionField;
+  std::string text = "TARN DE " + std::string(field(own, baseCall)) + flag(own, ssidDigit) + "/";
+  text += std::string(field(own, reportTime)) + "/" + std::string(field(own, latitudeNumber));
+  text += (flag(own, latitudeHemisphere) == 'S' ? "," : "'") + std::string(field(own, longitudeNumber));
+  text += (flag(own, longitudeHemisphere) == 'E' ? ")" : "(") + rtrim(field(own, symbolOnward));
   return text;
 }
 
@@ -195,7 +200,7 @@ bool reportChanged(const std::string& report, const std::string& last) {
 
 // ---- Messages ----
 
-bool acknowledged(const std::string& slot) { return upper(mid(slot, 10, 6)) == "*ACK* "; }
+bool acknowledged(const std::string& slot) { return upper(field(slot, messageField::ackMark)) == ackMark; }
 
 bool isBulletin(const std::string& slot) { return left(slot, 3) == "BLN"; }
 
@@ -272,7 +277,7 @@ void sendPosition(Station& st) {
   std::string report = positionReport(st);
   announceSend(st);
   const std::string& own = st.lists.positionList[0];
-  if (mid(own, 26, 7) != "0000.00") {
+  if (field(own, positionField::latitudeNumber) != "0000.00") {
     if (x.amtorMode) {
       sendAmtor(st, amtorPosition(own));
     } else {
@@ -293,7 +298,8 @@ void sendObjects(Station& st) {
   TransmitState& x = st.transmit;
   x.nextObjectDue = now(st) + kObjectPassSpan;
   x.objectsPending = false;
-  for (int i = 1; i <= lastScheduledRow(st); ++i) sendObject(st, mid(st.lists.positionList[i], 18, 1), i);
+  for (int i = 1; i <= lastScheduledRow(st); ++i)
+    sendObject(st, std::string(1, flag(st.lists.positionList[i], positionField::kind)), i);
 }
 
 void sendObject(Station& st, std::string_view mark, int row) {
@@ -312,7 +318,8 @@ void sendObject(Station& st, std::string_view mark, int row) {
   }
   announceSend(st);
   waitPlain(st, 0.4 * st.loop.hfRateFactor);
-  sendLine(st, left(record, 9) + (mark == "+" ? "*" : "_") + rtrim(mid(record, 19)));
+  sendLine(st, std::string(field(record, positionField::callsign)) + (mark == "+" ? "*" : "_") +
+                   rtrim(field(record, positionField::afterKind)));
   if (forced(st)) return;
   t.objectInterval[row] = std::min(1.5f * t.objectInterval[row] + 2, x.maxPositPeriod);
   t.objectNextTime[row] = static_cast<float>(now(st) + t.objectInterval[row]);
@@ -328,7 +335,7 @@ void sendMessages(Station& st, std::string_view answer) {
   std::vector<std::string> served;
   for (int i = 1; i <= lastOutgoingSlot(st); ++i) {
     const std::string slot = t.outgoingMsgs[i];
-    std::string addressee = left(slot, 9);
+    std::string addressee(field(slot, messageField::callsign));
     if (acknowledged(slot) || std::find(served.begin(), served.end(), addressee) != served.end()) continue;
     x.messagesPending = true;
     trackDue(x.nextMessageDue, t.outgoingNextTime[i], now(st));
@@ -345,7 +352,9 @@ void sendMessages(Station& st, std::string_view answer) {
       }
     }
     // The own bulletins are filed like those heard, so the bulletin screen shows them too.
-    if (isBulletin(slot)) storeBulletin(st, left(t.positionList[0], 10), left(slot, 4), slot, 0);
+    if (isBulletin(slot))
+      storeBulletin(st, field(t.positionList[0], positionField::lookupKey), field(slot, messageField::bulletinId), slot,
+                    0);
     served.push_back(addressee);
   }
 }
@@ -376,8 +385,10 @@ void checkMissingDigipeat(Station& st) {
 void showBeaconText(Station& st) {
   const std::string& own = st.lists.latestList[0];
   int rows = st.screen.textRows;
-  printRow(st, rows - 1, 1, padTo(" Beacon Text is: " + mid(own, 18, 63), 80), st.screen.backgroundColour);
-  printRow(st, rows, 1, padTo(mid(own, 81, 40) + std::string(26, ' '), 80), st.screen.backgroundColour);
+  printRow(st, rows - 1, 1, padTo(" Beacon Text is: " + std::string(field(own, latestField::firstRow)), 80),
+           st.screen.backgroundColour);
+  printRow(st, rows, 1, padTo(std::string(field(own, latestField::beaconTail)) + std::string(26, ' '), 80),
+           st.screen.backgroundColour);
   boxRow(st, rows - 1, kLightGreen);
   boxRow(st, rows, kLightGreen);
 }
@@ -392,11 +403,13 @@ void enterBeaconText(Station& st) {
   if (text.empty()) return;
   std::string& latest = st.lists.latestList[0];
   latest = padTo(latest, latestWidth);
-  setMid(latest, 1, padTo(ownCall(st), 10) + st.time.receivedStamp);
-  // A "]" in column 25 ends an operator-written header (the grid-square one) that stays.
-  if (mid(latest, 25, 1) != "]") setMid(latest, 18, st.time.reportTimeStamp);
-  setMid(latest, 26, padTo(text, kBeaconTextWidth));
-  if (st.transmit.gridSquareMode) setMid(st.lists.positionList[0], 45, padTo(text, 36));
+  setField(latest, latestField::lookupKey, ownCall(st));
+  setField(latest, latestField::receivedStamp, st.time.receivedStamp);
+  // A "]" at the end of the time stamp ends an operator-written header (the grid-square one) that stays.
+  if (flag(latest, latestField::timeStampEnd) != ']')
+    setField(latest, latestField::reportTimeStamp, st.time.reportTimeStamp);
+  setField(latest, latestField::beaconText, text);
+  if (st.transmit.gridSquareMode) setField(st.lists.positionList[0], positionField::ownText, text);
   showBeaconText(st);
   st.transmit.beaconInterval = 8;
   st.transmit.nextBeaconTime = now(st);
@@ -409,12 +422,12 @@ void setGridSquareHeader(Station& st) {
   std::string& latest = t.latestList[0];
   std::string& own = t.positionList[0];
   if (!st.transmit.gridSquareMode) {
-    setMid(latest, 18, st.time.reportTimeStamp);
-    setMid(own, 18, st.time.reportTimeStamp);
+    setField(latest, latestField::reportTimeStamp, st.time.reportTimeStamp);
+    setField(own, positionField::reportTimeStamp, st.time.reportTimeStamp);
     return;
   }
-  std::string header = padTo("@" + drawGridSquares(st) + "]", 8);
-  setMid(latest, 18, header);
-  setMid(own, 18, header);
-  setMid(own, 45, mid(latest, 26));
+  std::string header = padTo("@" + drawGridSquares(st) + "]", latestField::reportTimeStamp.width);
+  setField(latest, latestField::reportTimeStamp, header);
+  setField(own, positionField::reportTimeStamp, header);
+  setField(own, positionField::ownText, field(latest, latestField::beaconText));
 }

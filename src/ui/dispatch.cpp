@@ -388,7 +388,7 @@ void markFadePoint(Station& st) {
   if (ui.fadePoint > 9) ui.fadePoint = 0;
 
   // The three characters of the own call before its SSID or its end.
-  std::string call = left(st.lists.positionList[0], 9);
+  std::string call(field(st.lists.positionList[0], positionField::callsign));
   int end = instr(4, call, " ");
   int dash = instr(call, "-");
   if (dash >= 5 && dash <= 7) end = dash;

@@ -191,7 +191,7 @@ void wideChoice(Station& st) {
   if (a == "R") alias = "RELAY";
   if (st.identity.hfBand) alias = "ECHO";
   initTnc(st);
-  if (alias == "WIDE") setMid(st.lists.positionList[0], 45, "WIDE (manual) ");
+  if (alias == "WIDE") overwriteField(st.lists.positionList[0], positionField::ownText, "WIDE (manual) ");
 }
 
 std::string modesMenu(Station& st) {
@@ -311,10 +311,11 @@ void inputsMenu(Station& st) {
     std::string& own = st.lists.positionList[0];
     // A new station has no position yet: the first-run hint asks the operator to put the cursor on
     // the QTH first, so that is what ENTER accepts.
-    std::string offered = st.settings.ownPositionUnset ? cursorPositionText(st) : mid(own, 26, 18);
+    std::string offered =
+        st.settings.ownPositionUnset ? cursorPositionText(st) : std::string(field(own, positionField::position));
     std::string position = enterPosition(st, offered);
     st.loop.reportLine = own;
-    setMid(st.loop.reportLine, 26, position, 18);
+    setField(st.loop.reportLine, positionField::position, position);
     st.lists.currentStation = 0;
     stationRefresh(st);
     Degrees d = positionToDegrees(st.lists.positionList[0]);

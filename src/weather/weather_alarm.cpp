@@ -18,15 +18,15 @@ bool withinAlarmRange(const Station& st, std::string_view record) {
 }
 
 bool temperatureAlarm(const Station& st, std::string_view record) {
-  if (mid(record, 53, 1) != "T") return false;
-  double temperature = val(mid(record, 54, 3));
+  if (flag(record, positionField::weatherTemperatureTag) != 'T') return false;
+  double temperature = val(field(record, positionField::weatherTemperature));
   return temperature >= st.weather.highTempLimit || temperature < st.weather.lowTempLimit;
 }
 
 bool windAlarm(const Station& st, std::string_view record) {
-  if (mid(record, 48, 1) != "/") return false;
+  if (flag(record, positionField::courseSlash) != '/') return false;
   if (st.weather.windAlarmThreshold == 0) return false;
-  return val(mid(record, 49, 3)) >= st.weather.windAlarmThreshold;
+  return val(field(record, positionField::speed)) >= st.weather.windAlarmThreshold;
 }
 
 // A weather station writes the rain as three digits and a manual report as two; both are read

@@ -53,7 +53,7 @@ void setUnusualSettings(Station& st) {
   st.transmit.digipeaterPaths[3] = "RELAY,WIDE";
   st.map.presetViews[5] = {39.28f, 76.61f, 16};
   st.screen.maxTextRows = 25;
-  setMid(st.lists.positionList[0], 11, left(st.time.receivedStamp, 6));
+  setField(st.lists.positionList[0], positionField::receivedTime, left(st.time.receivedStamp, 6));
 }
 
 }  // namespace
@@ -167,9 +167,12 @@ TEST(FirstTimeQuestions, PortConflictAndRefusedTimeZone) {
   EXPECT_NE(k.row(k.rows() - 2).find("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!"), std::string::npos);
   EXPECT_EQ(k.platform.tonesPlayed().size(), 2u);
   EXPECT_GE(k.st.platform.timer() - start, 4.0);
-  EXPECT_EQ(left(k.st.lists.positionList[0], 10), "W1ABC     ");
-  EXPECT_EQ(mid(k.st.lists.positionList[0], 26, 26), "0000.00N/00000.00W/NewUser");
-  EXPECT_EQ(rtrim(mid(k.st.lists.latestList[0], 26)), "TARN 7.b on line.");
+  EXPECT_EQ(field(k.st.lists.positionList[0], positionField::lookupKey), "W1ABC     ");
+  const std::string& own = k.st.lists.positionList[0];
+  EXPECT_EQ(field(own, positionField::position), "0000.00N/00000.00W");
+  EXPECT_EQ(flag(own, positionField::symbol), '/');
+  EXPECT_EQ(field(own, positionField::courseSpeed), "NewUser");
+  EXPECT_EQ(rtrim(field(k.st.lists.latestList[0], latestField::beaconText)), "TARN 7.b on line.");
   EXPECT_EQ(k.st.transmit.queryRepeats, 2);
   EXPECT_TRUE(k.st.settings.ownPositionUnset);
 

@@ -15,13 +15,13 @@ TEST(Encodings, SixCharacterSquareSpreadByCallsign) {
   s.receive("W2XYZ>TARN:[fm18LV]second");
   std::string a = s.position("K1ABC");
   std::string b = s.position("W2XYZ");
-  EXPECT_EQ(mid(a, 18, 8), "[FM18lv]");
-  EXPECT_EQ(mid(a, 44, 1), "?");
-  EXPECT_EQ(mid(a, 45), "first");
-  EXPECT_NE(mid(a, 26, 18), mid(b, 26, 18));
+  EXPECT_EQ(field(a, positionField::reportTimeStamp), "[FM18lv]");
+  EXPECT_EQ(flag(a, positionField::symbol), '?');
+  EXPECT_EQ(field(a, positionField::afterSymbol), "first");
+  EXPECT_NE(field(a, positionField::position), field(b, positionField::position));
   for (const std::string& r : {a, b}) {
     EXPECT_EQ(mid(r, 32, 2), " N") << r;  // the last decimal of the minutes is blank
-    EXPECT_EQ(mid(r, 43, 1), "W") << r;
+    EXPECT_EQ(flag(r, positionField::longitudeHemisphere), 'W') << r;
     EXPECT_EQ(mid(r, 42, 1), " ") << r;
     Degrees d = positionToDegrees(r);
     // FM18lv: 38.875-38.917 N, 77.0-77.083 W
@@ -60,7 +60,7 @@ TEST(Encodings, CompressedFrame) {
     s.receive("K1CMP>" + compressedDest + ":" + compressedInfo(fix));
     std::string r = s.position("K1CMP");
     ASSERT_FALSE(r.empty()) << s.tag();
-    EXPECT_EQ(mid(r, 18, 8), s.st.time.reportTimeStamp);
+    EXPECT_EQ(field(r, positionField::reportTimeStamp), s.st.time.reportTimeStamp);
     Degrees d = positionToDegrees(r);
     EXPECT_NEAR(d.latitude, 38.75, 0.001);
     EXPECT_NEAR(d.longitude, 77.25, 0.001);
@@ -106,13 +106,15 @@ TEST(Encodings, RemoteWeatherOfAKnownWeatherStation) {
   s.receive("K1WX>TARN:!3859.12N/07701.23W_home");
   s.receive("K1WX>TARN:*805A800000012");
   std::string r = s.position("K1WX");
-  EXPECT_EQ(mid(r, 11, 15), s.stamp() + s.st.time.reportTimeStamp);
-  EXPECT_EQ(mid(r, 26, 18), "3859.12N/07701.23W");
-  EXPECT_EQ(mid(r, 44), "_180/005/T112/r0018/U-II(remote)");
+  EXPECT_EQ(field(r, positionField::receivedStamp), s.stamp());
+  EXPECT_EQ(field(r, positionField::reportTimeStamp), s.st.time.reportTimeStamp);
+  EXPECT_EQ(field(r, positionField::position), "3859.12N/07701.23W");
+  EXPECT_EQ(field(r, positionField::symbolOnward), "_180/005/T112/r0018/U-II(remote)");
 
   s.receive("K2ABC>TARN:!3859.12N/07701.23W>car");
   s.receive("K2ABC>TARN:*805A800000012");  // not a weather station
-  EXPECT_EQ(mid(s.position("K2ABC"), 44), ">car");
+  std::string car = s.position("K2ABC");
+  EXPECT_EQ(field(car, positionField::symbolOnward), ">car");
 }
 
 TEST(Encodings, WeatherStationLine) {

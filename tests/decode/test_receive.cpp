@@ -2,6 +2,7 @@
 // filters and modes, the echo on the bottom row, and lines no TNC should print.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,7 @@ TEST(Receive, OwnPacketHeardBackIsNotAnotherStation) {
   slave.st.settings.masterSlave = -1;
   slave.receive("W1OWN>TARN,WIDE*:@201432/4100.00N/07500.00W-000/000/moved");
   EXPECT_EQ(slave.tag(), "Pos:");
-  EXPECT_EQ(mid(slave.st.lists.positionList[0], 26, 8), "4100.00N");
+  EXPECT_EQ(field(slave.st.lists.positionList[0], positionField::latitude), "4100.00N");
 }
 
 TEST(Receive, DirectMarkerOfTheHeaderList) {
@@ -294,15 +295,17 @@ TEST(Receive, RealTrafficDecodesSensibly) {
   };
   for (const Heard& h : heard) {
     std::string p = s.position(h.call);
-    EXPECT_EQ(p.empty() ? "" : mid(p, 18), h.position) << h.call;
-    EXPECT_EQ(mid(s.latest(h.call), 18), h.latest) << h.call;
+    std::string latest = s.latest(h.call);
+    EXPECT_EQ(field(p, positionField::info), h.position) << h.call;
+    EXPECT_EQ(field(latest, latestField::text), h.latest) << h.call;
   }
   // Every stored position has a latitude and longitude in their columns.
   for (int i = 1; i <= t.positionCount; ++i) {
     const std::string& r = t.positionList[i];
-    std::string ns = upper(mid(r, 33, 1)), ew = upper(mid(r, 43, 1));
-    EXPECT_TRUE(ns == "N" || ns == "S") << r;
-    EXPECT_TRUE(ew == "W" || ew == "E") << r;
+    char ns = static_cast<char>(std::toupper(flag(r, positionField::latitudeHemisphere)));
+    char ew = static_cast<char>(std::toupper(flag(r, positionField::longitudeHemisphere)));
+    EXPECT_TRUE(ns == 'N' || ns == 'S') << r;
+    EXPECT_TRUE(ew == 'W' || ew == 'E') << r;
   }
 }
 

@@ -233,7 +233,8 @@ TEST(BackupFile, ForeignFileKeepsTheOwnRecordsAndLeavesItsMessages) {
   EXPECT_EQ(rtrim(l.headerList[2]), "*K4ABC-9>TARN,WIDE2-1:");
   EXPECT_EQ(rtrim(l.latestList[3]), "KB1DEF    201220 NEW");
   ASSERT_EQ(l.positionCount, 2);
-  EXPECT_EQ(mid(l.positionList[2], colKind, 1), "*");  // an uplink of the file's station is an object heard
+  EXPECT_EQ(flag(l.positionList[2], positionField::kind),
+            kindObject);  // an uplink of the file's station is an object heard
   EXPECT_EQ(l.outgoingCount, 0);
   EXPECT_EQ(l.incomingCount, 0);
   EXPECT_EQ(l.mailNext, 2);

@@ -49,7 +49,7 @@ TEST(PlotTraffic, EveryDecodedStationOfARealCaptureIsPlotted) {
     ScreenPoint p = project(st, d.latitude, d.longitude);
     if (!(p.x > 40 && p.x < 560 && p.y > 30 && p.y < 300)) continue;
     ++onScreen;
-    labelled += shadow.find(rtrim(mid(rec, 1, 9))) != std::string::npos;
+    labelled += shadow.find(rtrim(field(rec, positionField::callsign))) != std::string::npos;
   }
   ASSERT_GE(onScreen, 10);
   // Labels of crowded stations overwrite one another; most still read.

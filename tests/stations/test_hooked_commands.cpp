@@ -96,7 +96,7 @@ TEST(HookedCommands, ZoomForSymbolAndAutotrack) {
 TEST(HookedCommands, NextWeatherStationWrapsToTheStart) {
   TestStation t;
   fillPositions(t.st, 4);
-  setMid(t.st.lists.positionList[3], 44, "_");
+  setFlag(t.st.lists.positionList[3], positionField::symbol, symbolWeather);
   nextWeatherStation(t.st);
   EXPECT_EQ(t.st.ui.weatherSearch, 3);
   nextWeatherStation(t.st);

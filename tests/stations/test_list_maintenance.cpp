@@ -62,11 +62,11 @@ TEST(PositionList, AdditionToAFullListDropsRecordOneAndKeepsEverythingAligned) {
 
   EXPECT_EQ(l.positionCount, 78);
   EXPECT_EQ(l.currentStation, 78);
-  EXPECT_EQ(mid(l.positionList[78], 1, 10), "NEWCALL   ");
+  EXPECT_EQ(field(l.positionList[78], positionField::lookupKey), "NEWCALL   ");
   EXPECT_EQ(l.objectInterval[78], 8);
   EXPECT_EQ(l.specialMark[78], 0);
   for (int i = 1; i <= 77; ++i) {
-    ASSERT_EQ(mid(l.positionList[i], 1, 10), padTo(numberedCall(i + 1), 10)) << i;
+    ASSERT_EQ(field(l.positionList[i], positionField::lookupKey), padTo(numberedCall(i + 1), 10)) << i;
     ASSERT_EQ(l.objectInterval[i], i + 1) << i;
     ASSERT_EQ(l.objectNextTime[i], 1000 + i + 1) << i;
   }
@@ -116,7 +116,7 @@ TEST(PositionList, OwnUplinkIsNotDeletedButRecordOneMakesRoomWhateverItIs) {
   TestStation t;
   Station& st = t.st;
   fillPositions(st, 5);
-  setMid(st.lists.positionList[3], 18, "+");
+  setFlag(st.lists.positionList[3], positionField::kind, kindUplink);
   size_t tones = t.platform.tonesPlayed().size();
   double before = t.platform.timer();
 
@@ -131,7 +131,7 @@ TEST(PositionList, OwnUplinkIsNotDeletedButRecordOneMakesRoomWhateverItIs) {
   EXPECT_FALSE(deletePosition(st, 6));
   EXPECT_EQ(st.lists.positionCount, 5);
 
-  setMid(st.lists.positionList[1], 18, "+");
+  setFlag(st.lists.positionList[1], positionField::kind, kindUplink);
   EXPECT_TRUE(deletePosition(st, 1));
   EXPECT_EQ(st.lists.positionCount, 4);
 }
@@ -499,7 +499,7 @@ TEST(OrderLists, AnOrderedListStaysAsItIs) {
   fillLatest(st, 5);
   for (int i = 1; i <= 5; ++i) {
     st.lists.positionList[i] = positionRecord(numberedCall(i), "2014" + zeroPad(10 + i, 2));
-    setMid(st.lists.latestList[i], 11, "2014" + zeroPad(10 + i, 2));
+    setField(st.lists.latestList[i], latestField::receivedTime, "2014" + zeroPad(10 + i, 2));
   }
   st.lists.trackedStation = 2;
   StationTables before = st.lists;
@@ -520,7 +520,7 @@ TEST(OrderLists, SortsByReceiptTimeAndEverythingFollows) {
   fillLatest(st, 5);
   for (int i = 1; i <= 5; ++i) {
     st.lists.positionList[i] = positionRecord(numberedCall(i), times[i]);
-    setMid(st.lists.latestList[i], 11, times[i]);
+    setField(st.lists.latestList[i], latestField::receivedTime, times[i]);
     st.lists.heardCount[0][i] = static_cast<int16_t>(i);
   }
   st.lists.specialMark[1] = -1;
@@ -533,8 +533,8 @@ TEST(OrderLists, SortsByReceiptTimeAndEverythingFollows) {
   // 011200 (3 days earlier in the month sorts first), 191000, 201415 twice, 201530.
   const int from[] = {0, 2, 4, 3, 5, 1};
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(mid(st.lists.positionList[i], 11, 6), times[from[i]]) << i;
-    EXPECT_EQ(mid(st.lists.latestList[i], 11, 6), times[from[i]]) << i;
+    EXPECT_EQ(field(st.lists.positionList[i], positionField::receivedTime), times[from[i]]) << i;
+    EXPECT_EQ(field(st.lists.latestList[i], latestField::receivedTime), times[from[i]]) << i;
     // Equal times may swap places with each other: the parallel tables follow either way.
     int n = static_cast<int>(val(mid(st.lists.positionList[i], 2, 3)));
     EXPECT_EQ(st.lists.objectInterval[i], n);
@@ -592,13 +592,13 @@ TEST(HourTick, MailRingKeepsAtMostTwoTimeMarksInARow) {
   hourTick(st);
   hourTick(st);
   EXPECT_EQ(st.lists.mailNext, 2);
-  EXPECT_EQ(mid(st.lists.messageLines[3], 1, 12), "");
+  EXPECT_EQ(field(st.lists.messageLines[3], mailField::timeMark), "");
 
   st.lists.mailNext = 23;
   st.lists.messageLines[23] = padTo("N0CALL>W1AW:hello", 80);
   hourTick(st);
   EXPECT_EQ(st.lists.mailNext, 1);  // the ring wraps
-  EXPECT_EQ(mid(st.lists.messageLines[1], 1, 12), "TIME * TICK:");
+  EXPECT_EQ(field(st.lists.messageLines[1], mailField::timeMark), mailTimeMark);
 }
 
 TEST(ZeroMemory, EmptiesAllButTheOwnRecords) {

@@ -102,7 +102,7 @@ TEST(ListScreens, RefreshLineRewritesTheRowOrShowsANotice) {
   TestStation t;
   fillPositions(t.st, 3);
   showPositions(t.st);
-  setMid(t.st.lists.positionList[2], 52, "Changed");
+  overwriteField(t.st.lists.positionList[2], positionField::comment, "Changed");
   refreshLine(t.st, 2, " Pos");
   EXPECT_EQ(mid(t.row(8), 52, 7), "Changed");
   fillLatest(t.st, 3);
@@ -164,7 +164,7 @@ TEST(ListScreens, ViewShowsTheRingOldestFirstAndMailWraps) {
 TEST(ListScreens, ShowJustOnPositionsListsOnlyTheChosenClass) {
   KeyedStation k("PJW");
   fillPositions(k.st, 3);
-  setMid(k.st.lists.positionList[2], 44, "_");  // ST02 is a weather station
+  setFlag(k.st.lists.positionList[2], positionField::symbol, symbolWeather);  // ST02 is a weather station
   typeKeys(k.st, 2);
   EXPECT_EQ(k.st.screen.screenCode, "POSITS-J");
   EXPECT_EQ(left(k.row(6), 4), "ST02");

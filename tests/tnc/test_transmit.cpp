@@ -164,7 +164,7 @@ TEST(Transmit, ChangedReportRestartsTheFastRate) {
     t.run(60);
     ASSERT_GT(t.st.transmit.positInterval, 70);
     t.st.ports.gpsOnAux = c.gpsOnAux;
-    setMid(t.st.lists.positionList[0], 53, "moved to the hill");
+    overwriteField(t.st.lists.positionList[0], positionField::afterSeparator, "moved to the hill");
     size_t before = t.framesWith("3900.00N").size();
     t.run(60);
     std::vector<Sent> posits = t.framesWith("3900.00N");
@@ -182,7 +182,7 @@ TEST(Transmit, ChangedReportRestartsTheFastRate) {
 
 TEST(Transmit, UnknownOwnPositionIsNotSentButItsScheduleAdvances) {
   TxStation t;
-  setMid(t.st.lists.positionList[0], 26, "0000.00N");
+  setField(t.st.lists.positionList[0], positionField::latitude, "0000.00N");
   t.run(10);
   EXPECT_TRUE(t.framesWith("/07700.00W").empty());
   EXPECT_GT(t.st.transmit.nextPositTime, t.now());
@@ -291,7 +291,7 @@ TEST(Transmit, BulletinsAreSentOnlyWhenAskedForThemAndFiledHere) {
   ASSERT_EQ(t.sent.size(), 1u);
   EXPECT_EQ(t.sent[0].frame, "BLN1     :Net tonight at 8");
   EXPECT_EQ(s.bulletinCount, 1);
-  EXPECT_EQ(rtrim(mid(s.bulletinLines[1], 13)), ":Net tonight at 8");
+  EXPECT_EQ(rtrim(field(s.bulletinLines[1], bulletinField::text)), ":Net tonight at 8");
   sendMessages(t.st, "M");
   t.collect();
   ASSERT_EQ(t.sent.size(), 2u);
@@ -384,12 +384,12 @@ TEST(Transmit, NewBeaconTextGoesOutAtTheNextCheck) {
     SCOPED_TRACE(c.name);
     TxStation t("2026-12-20T14:32:00", "On the air from the hill{Enter}");
     t.run(2);
-    setMid(t.st.lists.latestList[0], 18, c.header);
+    setField(t.st.lists.latestList[0], latestField::reportTimeStamp, c.header);
     enterBeaconText(t.st);
     const std::string& own = t.st.lists.latestList[0];
-    EXPECT_EQ(rtrim(mid(own, 26)), "On the air from the hill");
-    EXPECT_EQ(mid(own, 18, 8) == c.header, c.headerKept);
-    EXPECT_EQ(mid(own, 18, 8) == t.st.time.reportTimeStamp, !c.headerKept);
+    EXPECT_EQ(rtrim(field(own, latestField::beaconText)), "On the air from the hill");
+    EXPECT_EQ(field(own, latestField::reportTimeStamp) == c.header, c.headerKept);
+    EXPECT_EQ(field(own, latestField::reportTimeStamp) == t.st.time.reportTimeStamp, !c.headerKept);
     EXPECT_EQ(t.st.transmit.beaconInterval, 8);
     EXPECT_NE(t.platform.textRow(t.st.screen.textRows - 1).find("On the air from the hill"), std::string::npos);
     t.run(1);
@@ -402,19 +402,19 @@ TEST(Transmit, GridSquareHeaderReplacesThePositionInTheReport) {
   t.st.transmit.gridSquareMode = true;
   setGridSquareHeader(t.st);
   const std::string& own = t.st.lists.positionList[0];
-  EXPECT_EQ(mid(own, 18, 1), "@");
-  EXPECT_EQ(mid(own, 25, 1), "]");
-  EXPECT_EQ(mid(t.st.lists.latestList[0], 18, 8), mid(own, 18, 8));
+  EXPECT_EQ(flag(own, positionField::kind), '@');
+  EXPECT_EQ(flag(own, positionField::timeZoneMark), ']');
+  EXPECT_EQ(field(t.st.lists.latestList[0], latestField::reportTimeStamp), field(own, positionField::reportTimeStamp));
   t.st.keyboard.currentKey = "X";
   sendPosition(t.st);
   t.collect();
   ASSERT_EQ(t.sent.size(), 1u);
-  EXPECT_EQ(t.sent[0].frame, mid(own, 18, 8) + "Testing the beacon");
+  EXPECT_EQ(t.sent[0].frame, std::string(field(own, positionField::reportTimeStamp)) + "Testing the beacon");
 
   t.st.transmit.gridSquareMode = false;
   setGridSquareHeader(t.st);
-  EXPECT_EQ(mid(own, 18, 8), t.st.time.reportTimeStamp);
-  EXPECT_EQ(mid(t.st.lists.latestList[0], 18, 8), t.st.time.reportTimeStamp);
+  EXPECT_EQ(field(own, positionField::reportTimeStamp), t.st.time.reportTimeStamp);
+  EXPECT_EQ(field(t.st.lists.latestList[0], latestField::reportTimeStamp), t.st.time.reportTimeStamp);
 }
 
 }  // namespace

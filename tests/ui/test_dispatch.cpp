@@ -79,10 +79,10 @@ TEST(Dispatch, FadePointBecomesAnOwnObjectAtTheCursor) {
   typeKeys(k.st, 2);
   ASSERT_EQ(k.st.lists.positionCount, 2);
   const std::string& first = k.st.lists.positionList[1];
-  EXPECT_EQ(left(first, 10), "(DEM)B1   ");
-  EXPECT_EQ(mid(first, 18, 1), "+");
-  EXPECT_EQ(rtrim(mid(first, 26)), "3830   N/07615   WoFade point");
-  EXPECT_EQ(left(k.st.lists.positionList[2], 10), "(DEM)B2   ");
+  EXPECT_EQ(field(first, positionField::lookupKey), "(DEM)B1   ");
+  EXPECT_EQ(flag(first, positionField::kind), '+');
+  EXPECT_EQ(rtrim(mid(first, positionField::latitude.column)), "3830   N/07615   WoFade point");
+  EXPECT_EQ(field(k.st.lists.positionList[2], positionField::lookupKey), "(DEM)B2   ");
 }
 
 TEST(Dispatch, SetupSaveWritesTheConfiguration) {
@@ -97,7 +97,7 @@ TEST(Dispatch, InputsMyPositionSetsTheOwnAndSurveyedPosition) {
   k.st.lists.positionList[0] = positionRecord("W3DEM", "!******/0000.00N/00000.00W-Home");
   k.st.settings.ownPositionUnset = true;
   typeKeys(k.st, 1);
-  EXPECT_EQ(mid(k.st.lists.positionList[0], 26, 18), "3854.12N/07702.34W");
+  EXPECT_EQ(field(k.st.lists.positionList[0], positionField::position), "3854.12N/07702.34W");
   EXPECT_NEAR(k.st.nav.surveyedLatitude, 38.902, 1e-3);
   EXPECT_NEAR(k.st.nav.surveyedLongitude, 77.039, 1e-3);
   EXPECT_FALSE(k.st.settings.ownPositionUnset);
@@ -115,6 +115,6 @@ TEST(Dispatch, InputsMyPositionOffersTheCursorUntilThePositionIsKnown) {
     k.st.map.view.cursorLat = 39.1751f;
     k.st.map.view.cursorLon = 76.6709f;
     typeKeys(k.st, 1);
-    EXPECT_EQ(mid(k.st.lists.positionList[0], 26, 18), c.expected) << c.unset;
+    EXPECT_EQ(field(k.st.lists.positionList[0], positionField::position), c.expected) << c.unset;
   }
 }
