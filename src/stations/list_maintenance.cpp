@@ -194,7 +194,7 @@ namespace {
 
 // A record that still holds what addPosition made of it: no report was ever stored in it.
 bool neverPlaced(const std::string& record) {
-  return mid(record, colInfo, std::string_view(positionTemplate).size()) == positionTemplate;
+  return field(record, positionField::info).substr(0, std::string_view(positionTemplate).size()) == positionTemplate;
 }
 
 bool hasRejectedMark(const std::string& record) {
