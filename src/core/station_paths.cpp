@@ -90,7 +90,7 @@ std::string stationDirectory(const std::string& requested, std::string& error) {
     dir = perUserDir();
   }
   if (fs::is_directory(dir, ec) && !isEmptyDir(dir)) return dir.string();
-  if (fs::exists(dir, ec)) {
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
     error = dir.string() + " is not a directory";
     return "";
   }

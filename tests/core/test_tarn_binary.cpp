@@ -145,6 +145,28 @@ TEST(TarnBinary, FirstRunAsksBeforeAnythingIsSent) {
   EXPECT_EQ(readFile(answered).find("Enter your radio CALLSIGN"), std::string::npos) << readFile(answered);
 }
 
+// --dir naming a directory that does not exist yet, or an empty one, gets the shipped files; one
+// that holds anything is used as it is.
+TEST(TarnBinary, NewOrEmptyStationDirectoryIsFilled) {
+  TempDir d;
+  fs::path made = d.path / "new";
+  fs::path empty = d.path / "empty";
+  fs::path own = d.path / "own";
+  fs::create_directories(empty);
+  fs::create_directories(own);
+  std::ofstream(own / "notes.txt") << "mine\n";
+  for (const fs::path& dir : {made, empty, own}) {
+    TarnRun r = runTarn(d.path, "--headless --com1 none --clock 2026-12-20T14:32:00 --run-for 2 --dir " + dir.string());
+    EXPECT_EQ(r.status, 0) << r.errors;
+  }
+  for (const fs::path& dir : {made, empty}) {
+    EXPECT_TRUE(fs::exists(dir / "SYSTEM" / "RESTORE.TNC")) << dir;
+    EXPECT_TRUE(fs::exists(dir / "README" / "GETSTART.TXT")) << dir;
+    EXPECT_FALSE(fs::exists(dir / "CFIG68c.TRN")) << dir;
+  }
+  EXPECT_FALSE(fs::exists(own / "SYSTEM"));
+}
+
 TEST(TarnBinary, HeadlessRunShowsTheStartUpScreen) {
   TempDir d;
   fs::path text = d.path / "screen.txt";
