@@ -159,23 +159,31 @@ void applyOption(CommandLine& c, int id, const std::string& value) {
   }
 }
 
+// A DOS switch, /B or /XXX, kept in order as the command tail.
+void addSwitch(CommandLine& c, const std::string& a) {
+  if (a.empty() || a[0] != '/') throw UsageError{"unexpected argument " + a};
+  c.commandTail += (c.commandTail.empty() ? "" : " ") + a;
+}
+
 // Options in the usual forms (--opt VALUE, --opt=VALUE, a unique abbreviation); the DOS switches
-// /B and /XXX may stand anywhere and are kept, in order, as the command tail.
+// may stand anywhere among them.
 CommandLine parseArguments(int argc, char** argv) {
   CommandLine c;
   optind = 0;  // a fresh scan
   opterr = 0;  // the messages are ours
-  for (int id; (id = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+  // The leading "-" hands back every argument that is not an option in its place (as 1), whatever
+  // POSIXLY_CORRECT says; the ":" tells a missing value from an unknown option.
+  for (int id; (id = getopt_long(argc, argv, "-:h", kOptions, nullptr)) != -1;) {
+    if (id == 1) {
+      addSwitch(c, optarg);
+      continue;
+    }
     std::string given = argv[optind - 1];
     if (id == '?') throw UsageError{"unknown option " + given};
     if (id == ':') throw UsageError{given + " needs a value"};
     applyOption(c, id, optarg ? optarg : "");
   }
-  for (int i = optind; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.empty() || a[0] != '/') throw UsageError{"unexpected argument " + a};
-    c.commandTail += (c.commandTail.empty() ? "" : " ") + a;
-  }
+  for (int i = optind; i < argc; ++i) addSwitch(c, argv[i]);  // after "--"
   return c;
 }
 

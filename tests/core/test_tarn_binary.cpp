@@ -362,9 +362,12 @@ TEST(TarnBinary, OptionsTakeTheirValueEitherWay) {
   TempDir d;
   copyDemoStation(d.path);
   fs::path text = d.path / "screen.txt";
-  // /XYZ names a configuration the demo station does not have: its first-time questions come.
-  TarnRun r = runTarn(d.path, "--headless --dir=" + d.path.string() + " /XYZ --com1=none --clock=2026-12-20T14:32:00 " +
-                                  "--run-for=8 --text " + text.string());
+  // /XYZ names a configuration the demo station does not have: its first-time questions come. The
+  // switch is found among the options even where the environment asks for options first.
+  TarnRun r = runTarn(d.path,
+                      "--headless --dir=" + d.path.string() + " /XYZ --com1=none --clock=2026-12-20T14:32:00 " +
+                          "--run-for=8 --text " + text.string(),
+                      "POSIXLY_CORRECT=1 ");
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(readFile(text).find("Enter your radio CALLSIGN ?"), std::string::npos) << readFile(text);
 
