@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/demo_station.h"
 #include "../tests/support/test_station.h"
 #include "core/startup.h"
 #include "tncsim/tnc_simulator.h"
@@ -90,12 +91,11 @@ void BM_MainLoopOnCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLoopOnCapture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Start-up on the shipped station directory, headless, up to the first pass of the main loop:
+// Start-up on the demo station directory, headless, up to the first pass of the main loop:
 // configuration, map list, the first map drawn, the simulator port opened.
 void BM_StartUpToFirstPass(benchmark::State& state) {
   std::filesystem::path dir = TestStation::makeStationDir();
-  std::filesystem::copy(std::filesystem::path(TARN_SOURCE_DIR) / "data" / "station", dir,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  copyDemoStation(dir);
   PlatformOptions options = TestStation::options(dir, "2026-12-20T14:32:00", "VGA", "");
   options.comSpecs[0] = "sim";
   for (auto _ : state) {

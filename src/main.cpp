@@ -1,6 +1,8 @@
 // tarn: reads the command line, picks the station directory and the backend, and starts the station.
 // Everything the command line names is checked here, before anything runs, so that a typing error
 // is a clear message and exit status 2 rather than a half-started station.
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,9 @@ const char* const kUsage =
     "  --run-for SECONDS  end after that many clock seconds\n"
     "  --screenshot FILE  write the visible page as PNG at the end\n"
     "  --text FILE        write the text on the screen at the end\n"
-    "  --display VGA|EGA|CGA  the display to behave as\n";
+    "  --display VGA|EGA|CGA  the display to behave as\n"
+    "  --version          print the version and end\n"
+    "Every option also takes its value as --option=VALUE.\n";
 
 struct CommandLine {
   PlatformOptions options;
@@ -47,33 +51,12 @@ struct CommandLine {
   std::string keysFile;
   bool keysGiven = false;
   bool help = false;
+  bool version = false;
 };
 
 struct UsageError {
   std::string message;
 };
-
-bool isDigits(const std::string& s, size_t at, size_t count) {
-  if (at + count > s.size()) return false;
-  for (size_t i = at; i < at + count; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-  }
-  return true;
-}
-
-// YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS with plausible fields.
-bool validClock(const std::string& s) {
-  if (s.size() != 16 && s.size() != 19) return false;
-  if (!isDigits(s, 0, 4) || s[4] != '-' || !isDigits(s, 5, 2) || s[7] != '-' || !isDigits(s, 8, 2)) return false;
-  if (s[10] != 'T' || !isDigits(s, 11, 2) || s[13] != ':' || !isDigits(s, 14, 2)) return false;
-  if (s.size() == 19 && (s[16] != ':' || !isDigits(s, 17, 2))) return false;
-  int month = std::stoi(s.substr(5, 2));
-  int day = std::stoi(s.substr(8, 2));
-  int hour = std::stoi(s.substr(11, 2));
-  int minute = std::stoi(s.substr(14, 2));
-  int second = s.size() == 19 ? std::stoi(s.substr(17, 2)) : 0;
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 60;
-}
 
 bool validSeconds(const std::string& s) {
   if (s.empty()) return false;
@@ -82,54 +65,125 @@ bool validSeconds(const std::string& s) {
   return end && *end == '\0' && value > 0;
 }
 
-std::string takeValue(const std::vector<std::string>& args, size_t& i) {
-  if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
-  return args[++i];
-}
+// The long options; each also takes its value as --opt=VALUE.
+enum OptionId {
+  kDir = 256,
+  kCom1,
+  kCom2,
+  kCom3,
+  kCom4,
+  kTncLog,
+  kHeadless,
+  kClock,
+  kKeys,
+  kKeysFile,
+  kRunFor,
+  kScreenshot,
+  kText,
+  kDisplay,
+  kVersion
+};
+const option kOptions[] = {
+    {"dir", required_argument, nullptr, kDir},
+    {"com1", required_argument, nullptr, kCom1},
+    {"com2", required_argument, nullptr, kCom2},
+    {"com3", required_argument, nullptr, kCom3},
+    {"com4", required_argument, nullptr, kCom4},
+    {"tnc-log", required_argument, nullptr, kTncLog},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"clock", required_argument, nullptr, kClock},
+    {"keys", required_argument, nullptr, kKeys},
+    {"keys-file", required_argument, nullptr, kKeysFile},
+    {"run-for", required_argument, nullptr, kRunFor},
+    {"screenshot", required_argument, nullptr, kScreenshot},
+    {"text", required_argument, nullptr, kText},
+    {"display", required_argument, nullptr, kDisplay},
+    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
 
-CommandLine parseArguments(const std::vector<std::string>& args) {
-  CommandLine c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-h" || a == "--help") {
+void applyOption(CommandLine& c, int id, const std::string& value) {
+  switch (id) {
+    case 'h':
       c.help = true;
-    } else if (!a.empty() && a[0] == '/') {
-      c.commandTail += (c.commandTail.empty() ? "" : " ") + a;
-    } else if (a == "--dir") {
-      c.options.stationDir = takeValue(args, i);
-    } else if (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4') {
-      std::string binding = takeValue(args, i);
-      if (binding.empty()) throw UsageError{a + " needs a port binding"};
-      c.options.comSpecs[static_cast<size_t>(a[5] - '1')] = binding;
-    } else if (a == "--tnc-log") {
-      c.options.tncLog = takeValue(args, i);
-    } else if (a == "--headless") {
+      break;
+    case kVersion:
+      c.version = true;
+      break;
+    case kDir:
+      c.options.stationDir = value;
+      break;
+    case kCom1:
+    case kCom2:
+    case kCom3:
+    case kCom4:
+      if (value.empty()) throw UsageError{"--com" + std::to_string(id - kCom1 + 1) + " needs a port binding"};
+      c.options.comSpecs[static_cast<size_t>(id - kCom1)] = value;
+      break;
+    case kTncLog:
+      c.options.tncLog = value;
+      break;
+    case kHeadless:
       c.options.headless = true;
-    } else if (a == "--clock") {
-      std::string t = takeValue(args, i);
-      if (!validClock(t)) throw UsageError{"--clock wants a local time such as 2026-12-20T14:32:00, not " + t};
-      c.options.clockStart = t;
-    } else if (a == "--keys") {
-      c.options.keys += takeValue(args, i);
+      break;
+    case kClock:
+      if (!Platform::validClockStart(value)) {
+        throw UsageError{"--clock wants a local time such as 2026-12-20T14:32:00, not " + value};
+      }
+      c.options.clockStart = value;
+      break;
+    case kKeys:
+      c.options.keys += value;
       c.keysGiven = true;
-    } else if (a == "--keys-file") {
-      c.keysFile = takeValue(args, i);
-    } else if (a == "--run-for") {
-      std::string t = takeValue(args, i);
-      if (!validSeconds(t)) throw UsageError{"--run-for wants a number of seconds above 0, not " + t};
-      c.options.runFor = std::strtod(t.c_str(), nullptr);
-    } else if (a == "--screenshot") {
-      c.options.screenshot = takeValue(args, i);
-    } else if (a == "--text") {
-      c.options.textOut = takeValue(args, i);
-    } else if (a == "--display") {
-      std::string d = upper(takeValue(args, i));
+      break;
+    case kKeysFile:
+      c.keysFile = value;
+      break;
+    case kRunFor:
+      if (!validSeconds(value)) throw UsageError{"--run-for wants a number of seconds above 0, not " + value};
+      c.options.runFor = std::strtod(value.c_str(), nullptr);
+      break;
+    case kScreenshot:
+      c.options.screenshot = value;
+      break;
+    case kText:
+      c.options.textOut = value;
+      break;
+    case kDisplay: {
+      std::string d = upper(value);
       if (d != "VGA" && d != "EGA" && d != "CGA") throw UsageError{"--display wants VGA, EGA or CGA, not " + d};
       c.options.display = d;
-    } else {
-      throw UsageError{"unknown option " + a};
+      break;
     }
   }
+}
+
+// A DOS switch, /B or /XXX, kept in order as the command tail.
+void addSwitch(CommandLine& c, const std::string& a) {
+  if (a.empty() || a[0] != '/') throw UsageError{"unexpected argument " + a};
+  c.commandTail += (c.commandTail.empty() ? "" : " ") + a;
+}
+
+// Options in the usual forms (--opt VALUE, --opt=VALUE, a unique abbreviation); the DOS switches
+// may stand anywhere among them.
+CommandLine parseArguments(int argc, char** argv) {
+  CommandLine c;
+  optind = 0;  // a fresh scan
+  opterr = 0;  // the messages are ours
+  // The leading "-" hands back every argument that is not an option in its place (as 1), whatever
+  // POSIXLY_CORRECT says; the ":" tells a missing value from an unknown option.
+  for (int id; (id = getopt_long(argc, argv, "-:h", kOptions, nullptr)) != -1;) {
+    if (id == 1) {
+      addSwitch(c, optarg);
+      continue;
+    }
+    std::string given = argv[optind - 1];
+    if (id == '?') throw UsageError{"unknown option " + given};
+    if (id == ':') throw UsageError{given + " needs a value"};
+    applyOption(c, id, optarg ? optarg : "");
+  }
+  for (int i = optind; i < argc; ++i) addSwitch(c, argv[i]);  // after "--"
   return c;
 }
 
@@ -246,9 +300,13 @@ int runStation(const CommandLine& c) {
 int main(int argc, char** argv) {
   CommandLine c;
   try {
-    c = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    c = parseArguments(argc, argv);
     if (c.help) {
       std::cout << kUsage;
+      return 0;
+    }
+    if (c.version) {
+      std::cout << "tarn " << kVersionText << "\n";
       return 0;
     }
     checkKeyScript(c);

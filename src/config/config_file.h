@@ -22,6 +22,9 @@ void askConfigExtension(Station& st);
 void firstTimeQuestions(Station& st, const std::string& version);
 // SETUP POSrate: the auxiliary-port refresh period and the GPS/WX/DF transmit period.
 void askPeriods(Station& st);
+// Asks `prompt` on the prompt row until the answer is empty (keep the zone) or a number of hours
+// strictly between -12 and 12, which becomes st.identity.timeZone.
+void askTimeZone(Station& st, const std::string& prompt);
 
 // The 41 lines as saved, and the loader's reading of them (used by the fuzz target and tests).
 std::vector<std::string> configLines(Station& st);

@@ -1,6 +1,8 @@
 // The first-time questions, asked when no configuration file exists, and the period questions of
 // SETUP POSrate. Every answer is read on the prompt row; an empty answer takes the value offered in
-// brackets, and an answer is cut to what its field can hold.
+// brackets, and an answer is cut to what its field can hold. An answer that makes no sense for its
+// question (a port 7, letters for a time zone) is not turned into some value: the question is asked
+// again, with a one-line hint under it.
 
 #include <string>
 
@@ -17,6 +19,60 @@ std::string ask(Station& st, const std::string& prompt, int maxLength) {
   return trim(lineInput(st, prompt, maxLength));
 }
 
+// A decimal number: an optional sign, digits, an optional fraction; nothing else.
+bool isNumber(const std::string& text) {
+  size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+bool portAnswer(const std::string& a) {
+  return a.empty() || (a[0] == 'N' || a[0] == 'n') || (a.size() == 1 && a[0] >= '1' && a[0] <= '4');
+}
+bool baudAnswer(const std::string& a) {
+  static const char* const rates[] = {"300",  "600",   "1200",  "2400",  "4800",
+                                      "9600", "19200", "38400", "57600", "115200"};
+  if (a.empty()) return true;
+  for (const char* rate : rates) {
+    if (a == rate) return true;
+  }
+  return false;
+}
+bool zoneAnswer(const std::string& a) { return a.empty() || (isNumber(a) && val(a) > -12 && val(a) < 12); }
+bool secondsAnswer(const std::string& a) { return a.empty() || (isNumber(a) && val(a) >= 0); }
+bool numberAnswer(const std::string& a) { return a.empty() || isNumber(a); }
+
+const char* const kPortHint = "Type 1, 2, 3 or 4 for COM1: to COM4:, or N for none.";
+const char* const kBaudHint = "Type a speed such as 1200, 4800 or 9600 (300 to 115200).";
+const char* const kZoneHint = "Type the hours from UTC, more than -12 and less than 12: -5 for EST, 1 for CET.";
+const char* const kSecondsHint = "Type a number of seconds.";
+
+// Asks until `sensible` takes the answer. A refused answer leaves the hint on the alert row under
+// the prompt; it is cleared again once an answer is taken.
+std::string askAgain(Station& st, const std::string& prompt, int maxLength, bool (*sensible)(const std::string&),
+                     const char* hint) {
+  std::string answer = ask(st, prompt, maxLength);
+  bool hinted = false;
+  while (!sensible(answer)) {
+    showAlertLine(st, hint, 12);
+    hinted = true;
+    answer = ask(st, prompt, maxLength);
+  }
+  if (hinted) showAlertLine(st, "", 0);
+  return answer;
+}
+
 char firstUpper(const std::string& answer) { return answer.empty() ? '\0' : upper(answer.substr(0, 1))[0]; }
 
 void beep(Station& st) {
@@ -30,15 +86,12 @@ int portNumber(const std::string& name) {
   return c >= '1' && c <= '4' ? c - '0' : 0;
 }
 
-// "1".."4" from an answer; anything else is taken as the first port.
-std::string portDigit(const std::string& answer) {
-  char c = answer.empty() ? '1' : answer[0];
-  return std::string(1, c >= '1' && c <= '4' ? c : '1');
-}
+// "1".."4" from an answer that portAnswer took; empty is the first port.
+std::string portDigit(const std::string& answer) { return answer.empty() ? "1" : answer.substr(0, 1); }
 
 void askTnc(Station& st) {
   PortState& p = st.ports;
-  std::string answer = ask(st, "Enter TNC COM port (1,2,3,4 or None) [1]", 4);
+  std::string answer = askAgain(st, "Enter TNC COM port (1,2,3,4 or None) [1]", 4, portAnswer, kPortHint);
   if (firstUpper(answer) == 'N') {
     p.tncPortEnabled = false;
     p.tncPortName = "NONE";
@@ -47,7 +100,7 @@ void askTnc(Station& st) {
   }
   p.tncPortEnabled = true;
   p.tncPortName = "COM" + portDigit(answer) + ":";
-  std::string baud = ask(st, "TNC baud rate (9600)", 5);
+  std::string baud = askAgain(st, "TNC baud rate (9600)", 6, baudAnswer, kBaudHint);
   if (!baud.empty()) p.tncBaud = baud;
   if (firstUpper(ask(st, "Band HF or VHF (VHF)", 3)) == 'H') {
     st.identity.hfBand = true;
@@ -62,10 +115,7 @@ void askClock(Station& st) {
   st.identity.timeZone = -5;
   st.identity.clockIsUtc = false;
   if (firstUpper(ask(st, "PC clock in (Z)ulu or (L)ocal? (L)", 5)) == 'Z') st.identity.clockIsUtc = true;
-  std::string zone = ask(st, "Enter Time Zone (-5 if EST, -8 if PST etc)", 6);
-  if (zone.empty()) return;
-  double hours = val(zone);
-  if (hours > -12 && hours < 12) st.identity.timeZone = static_cast<float>(hours);
+  askTimeZone(st, "Enter Time Zone (-5 if EST, -8 if PST etc)");
 }
 
 // Asks which device is on the auxiliary port; answers whether the period questions follow.
@@ -77,7 +127,8 @@ bool askDevice(Station& st) {
       p.wxOnAux = true;
       p.auxBaud = "2400";
       p.auxPollInterval = 20;
-      std::string rain = ask(st, "RainGuage in 100ths, 10ths or none (100,10, or 0)", 4);
+      std::string rain =
+          askAgain(st, "RainGuage in 100ths, 10ths or none (100,10, or 0)", 4, numberAnswer, "Type 100, 10 or 0.");
       st.weather.rainGaugeUnits = rain == "100" ? 100 : rain == "10" ? 10 : 0;
       return true;
     }
@@ -98,7 +149,7 @@ bool askDevice(Station& st) {
       else
         p.gpsOnAux = true;
       st.transmit.gpsPositPeriod = 180;
-      std::string baud = ask(st, " NMEA-0183 baudrate (4800)", 5);
+      std::string baud = askAgain(st, " NMEA-0183 baudrate (4800)", 6, baudAnswer, kBaudHint);
       p.auxBaud = baud.empty() ? "4800" : baud;
       return true;
     }
@@ -114,7 +165,8 @@ bool askDevice(Station& st) {
 
 void askAuxPort(Station& st) {
   PortState& p = st.ports;
-  std::string answer = ask(st, "Which port is GPS/LORAN/DF/WX/MOUSE on?  COM (1,2,3,4 or None) [N]", 4);
+  std::string answer =
+      askAgain(st, "Which port is GPS/LORAN/DF/WX/MOUSE on?  COM (1,2,3,4 or None) [N]", 4, portAnswer, kPortHint);
   if (answer.empty() || firstUpper(answer) == 'N') {
     p.auxPortName = "NONE";
     return;
@@ -166,13 +218,18 @@ void firstTimeQuestions(Station& st, const std::string& version) {
   st.platform.locate(st.screen.textRows, 1);
 }
 
+void askTimeZone(Station& st, const std::string& prompt) {
+  std::string zone = askAgain(st, prompt, 6, zoneAnswer, kZoneHint);
+  if (!zone.empty()) st.identity.timeZone = static_cast<float>(val(zone));
+}
+
 void askPeriods(Station& st) {
   PortState& p = st.ports;
   TransmitState& tx = st.transmit;
   if (!(p.singlePortGps && !p.hspMode)) {
     std::string prompt =
         "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + numberText(p.auxPollInterval) + ") ";
-    std::string answer = ask(st, prompt, 6);
+    std::string answer = askAgain(st, prompt, 6, secondsAnswer, kSecondsHint);
     if (!answer.empty()) p.auxPollInterval = static_cast<float>(val(answer));
     if (p.dfOnAux && p.auxPollInterval < 1) p.auxPollInterval = 1;
     bool slow = p.wxOnAux || p.gpsOnAux || st.settings.streetOutput;
@@ -180,7 +237,7 @@ void askPeriods(Station& st) {
   }
   std::string prompt =
       "Enter transmit period for your GPS/WX/DF packet in secs (" + numberText(tx.gpsPositPeriod) + ") ";
-  std::string answer = ask(st, prompt, 6);
+  std::string answer = askAgain(st, prompt, 6, secondsAnswer, kSecondsHint);
   if (!answer.empty()) {
     tx.gpsPositPeriod = static_cast<float>(val(answer));
     if (tx.gpsPositPeriod < 10) tx.gpsPositPeriod = 10;

@@ -8,9 +8,12 @@
 #include <array>
 #include <string>
 
+// The program's version, sent in the first beacon of a new station and printed by --version.
+inline constexpr char kVersionText[] = "7.b";
+
 struct Identity {
   std::string ownCallsign;
-  std::string versionText = "7.b";
+  std::string versionText = kVersionText;
   float timeZone = 0;       // hours to add to UTC for local time (e.g. -5)
   bool clockIsUtc = false;  // the PC clock runs on UTC
   bool hfBand = false;

@@ -224,7 +224,7 @@ void initDefaults(Station& st, const std::string& commandTail) {
 }
 
 void startStation(Station& st, const std::string& commandTail) {
-  st.identity.versionText = "7.b";
+  st.identity.versionText = kVersionText;
   st.ports.tncModeWord = "TNC";
   createTables(st);
   probeDisplay(st);

@@ -30,11 +30,23 @@ bool holdsSystemDir(const fs::path& dir) {
   return false;
 }
 
+bool isEmptyDir(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+}
+
+fs::path programDir() {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return self.parent_path();
+}
+
 bool copyShipped(const fs::path& target, std::string& error) {
   fs::path source = shippedStationDir();
   std::error_code ec;
-  if (!fs::is_directory(source, ec)) {
-    error = "the shipped station directory " + source.string() + " is missing";
+  if (source.empty() || !fs::is_directory(source, ec)) {
+    error = "the shipped station data (share/tarn/station beside the program's bin/) is missing";
     return false;
   }
   fs::create_directories(target, ec);
@@ -49,7 +61,23 @@ bool copyShipped(const fs::path& target, std::string& error) {
 
 }  // namespace
 
-std::string shippedStationDir() { return TARN_DATA_DIR; }
+std::string shippedDataDir() {
+  fs::path bin = programDir();
+  if (bin.empty()) return "";
+  // Installed: bin/tarn and share/tarn/station. Build tree: tarn and data/station (a link to the
+  // sources' data/ made when the build is configured).
+  const fs::path candidates[] = {bin / TARN_DATA_FROM_BIN, bin / "data"};
+  std::error_code ec;
+  for (const fs::path& dir : candidates) {
+    if (fs::is_directory(dir / "station", ec)) return fs::weakly_canonical(dir, ec).string();
+  }
+  return "";
+}
+
+std::string shippedStationDir() {
+  std::string data = shippedDataDir();
+  return data.empty() ? "" : (fs::path(data) / "station").string();
+}
 
 std::string stationDirectory(const std::string& requested, std::string& error) {
   std::error_code ec;
@@ -61,8 +89,8 @@ std::string stationDirectory(const std::string& requested, std::string& error) {
   } else {
     dir = perUserDir();
   }
-  if (fs::is_directory(dir, ec)) return dir.string();
-  if (fs::exists(dir, ec)) {
+  if (fs::is_directory(dir, ec) && !isEmptyDir(dir)) return dir.string();
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
     error = dir.string() + " is not a directory";
     return "";
   }

@@ -26,7 +26,14 @@ bool digitsAt(std::string_view text, size_t at, size_t count, int& value) {
   return true;
 }
 
-// "YYYY-MM-DDTHH:MM[:SS]" (or a blank for the T) as epoch seconds of that local time.
+int daysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// "YYYY-MM-DDTHH:MM[:SS]" (or a blank for the T) as epoch seconds of that local time. A date that
+// is not in the calendar (31 February) is refused rather than carried into the next month.
 bool parseIsoLocal(std::string_view text, double& epoch) {
   std::tm tm{};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -35,7 +42,8 @@ bool parseIsoLocal(std::string_view text, double& epoch) {
   if (!digitsAt(text, 5, 2, month) || !digitsAt(text, 8, 2, day) || !digitsAt(text, 11, 2, hour)) return false;
   if (text[13] != ':' || !digitsAt(text, 14, 2, minute)) return false;
   if (text.size() > 16 && (text[16] != ':' || !digitsAt(text, 17, 2, second) || text.size() != 19)) return false;
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) return false;
+  if (month < 1 || month > 12 || hour > 23 || minute > 59 || second > 59) return false;
+  if (year < 1970 || day < 1 || day > daysInMonth(year, month)) return false;
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
   tm.tm_mday = day;

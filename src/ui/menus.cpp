@@ -250,12 +250,8 @@ void otherSettingsMenu(Station& st) {
     if (!degrees.empty()) st.df.magneticVariation = static_cast<float>(std::trunc(val(degrees)));
     promptText(st, "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All TARN is TRUE!");
   }
-  if (a == "Z") {
-    std::string zone = askLine(st, "Enter new time zone (-5 = EST)", 6);
-    double hours = val(zone);
-    // The same bounds as at the first start: a zone outside them would corrupt every time stamp.
-    if (!zone.empty() && hours > -12 && hours < 12) st.identity.timeZone = static_cast<float>(hours);
-  }
+  // The same question as at the first start: a zone outside its bounds would corrupt every time stamp.
+  if (a == "Z") askTimeZone(st, "Enter new time zone (-5 = EST)");
 }
 
 }  // namespace

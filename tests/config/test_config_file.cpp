@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "core/text.h"
 #include "ui/keyed_station.h"
+#include "ui/menus.h"
 
 namespace {
 
@@ -152,8 +153,9 @@ TEST(ConfigFile, SaveThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
 }
 
 TEST(FirstTimeQuestions, PortConflictAndRefusedTimeZone) {
-  // Call, TNC port 2, baud, band, KAM, clock, zone 12 (refused), auxiliary port 4: a conflict.
-  KeyedStation k("w1abc{Enter}2{Enter}{Enter}{Enter}k{Enter}{Enter}12{Enter}4{Enter}{Enter}");
+  // Call, TNC port 2, baud, band, KAM, clock, zone 12 (asked again, and the default kept), auxiliary
+  // port 4: a conflict.
+  KeyedStation k("w1abc{Enter}2{Enter}{Enter}{Enter}k{Enter}{Enter}12{Enter}{Enter}4{Enter}{Enter}");
   double start = k.st.platform.timer();
   firstTimeQuestions(k.st, "7.b");
   EXPECT_EQ(k.st.identity.ownCallsign, "W1ABC    ");
@@ -211,6 +213,51 @@ TEST(FirstTimeQuestions, GpsStationSavesAndLoadsBack) {
   ASSERT_TRUE(loadConfig(b.st));
   EXPECT_EQ(configLines(b.st), configLines(k.st));
   EXPECT_EQ(b.st.identity.ownCallsign, "N0GPS-9  ");
+}
+
+// An answer that makes no sense is asked again with a hint under the question, never turned into
+// some other value: "abc" as a time zone would otherwise be 0 and shift every UTC time stamp.
+TEST(FirstTimeQuestions, SenselessAnswersAreAskedAgain) {
+  const std::string portHint = "Type 1, 2, 3 or 4 for COM1: to COM4:, or N for none.";
+  struct Case {
+    std::string keys;  // after the call sign; {hint} marks where the screen is read
+    std::string hint;
+    std::string settings;  // TNC port, TNC baud, time zone, auxiliary poll interval
+  } cases[] = {
+      {"7{Enter}{hint}2{Enter}", portHint, "COM2: 9600 -5 30"},
+      {"2{Enter}fast{Enter}{hint}4800{Enter}", "Type a speed such as 1200, 4800 or 9600 (300 to 115200).",
+       "COM2: 4800 -5 30"},
+      {"2{Enter}{Enter}{Enter}{Enter}{Enter}abc{Enter}-12{Enter}{hint}5.5{Enter}",
+       "Type the hours from UTC, more than -12 and less than 12: -5 for EST, 1 for CET.", "COM2: 9600 5.5 30"},
+      {"2{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}com1{Enter}{hint}1{Enter}g{Enter}{Enter}soon{Enter}10{Enter}",
+       portHint, "COM2: 9600 -5 10"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path screen = TestStation::makeStationDir() / "hint.txt";
+    std::string keys = c.keys;
+    keys.replace(keys.find("{hint}"), 6, "{text " + screen.string() + "}");
+    // Every question the case does not answer takes its offered answer.
+    KeyedStation k("w1abc{Enter}" + keys + "{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}");
+    firstTimeQuestions(k.st, "7.b");
+    std::istringstream rows(readHostFile(screen));
+    std::string row;
+    for (int r = 1; r <= k.rows() - 1; ++r) std::getline(rows, row);
+    EXPECT_EQ(rtrim(row), c.hint) << c.keys;
+    std::ostringstream settings;
+    settings << k.st.ports.tncPortName << " " << k.st.ports.tncBaud << " " << k.st.identity.timeZone << " "
+             << k.st.ports.auxPollInterval;
+    EXPECT_EQ(settings.str(), c.settings) << c.keys;
+    EXPECT_EQ(rtrim(k.row(k.rows() - 1)), "") << "the hint is cleared once an answer is taken: " << c.keys;
+    std::filesystem::remove_all(screen.parent_path());
+  }
+}
+
+// SETUP Other Zone asks the same question: letters are asked again, not taken as zone 0.
+TEST(FirstTimeQuestions, SetupZoneIsAskedTheSameWay) {
+  KeyedStation k("OZabc{Enter}3{Enter}");
+  k.st.identity.timeZone = -5;
+  setupMenu(k.st);
+  EXPECT_FLOAT_EQ(k.st.identity.timeZone, 3);
 }
 
 TEST(FirstTimeQuestions, ShortCallAndNoTnc) {

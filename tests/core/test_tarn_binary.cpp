@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_station.h"
 #include "support/test_station.h"
 
 namespace fs = std::filesystem;
@@ -26,9 +27,10 @@ struct TarnRun {
 };
 
 // Runs tarn with `arguments` (already shell-quoted) and returns its exit status and standard error.
-TarnRun runTarn(const fs::path& dir, const std::string& arguments) {
+// `launch` goes in front of the program (a directory change, an environment).
+TarnRun runTarn(const fs::path& dir, const std::string& arguments, const std::string& launch = "") {
   fs::path err = dir / "stderr.txt";
-  std::string command = std::string(TARN_BINARY) + " " + arguments + " 2>" + err.string() + " >/dev/null";
+  std::string command = launch + std::string(TARN_BINARY) + " " + arguments + " 2>" + err.string() + " >/dev/null";
   int raw = std::system(command.c_str());
   TarnRun r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -53,26 +55,6 @@ struct TempDir {
     fs::remove_all(path, ignored);
   }
 };
-
-// The shipped station directory, with a one-map list when the shipped one is not there yet.
-void copyShippedStation(const fs::path& to) {
-  fs::copy(fs::path(TARN_SOURCE_DIR) / "data" / "station", to,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  if (!fs::exists(to / "MAPLIST.USA")) {
-    std::ofstream(to / "MAPLIST.USA", std::ios::binary)
-        << "38.9\r\n77\r\n64\r\n\r\n* BEGIN *\r\nDC.MAP,38.9,77,64,\r\n";
-  }
-}
-
-// The shipped station with a configuration, so that it starts without the first-time questions:
-// the demo's where the shipped data has none of its own.
-void copyConfiguredStation(const fs::path& to) {
-  copyShippedStation(to);
-  fs::path demo = fs::path(TARN_SOURCE_DIR) / "data" / "demo";
-  if (fs::is_directory(demo)) {
-    fs::copy(demo, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
-}
 
 extern "C" char** environ;
 
@@ -128,6 +110,63 @@ struct Running {
 
 }  // namespace
 
+// A new user: no --dir and an empty HOME. The station directory is made from the shipped one, with
+// its maps and TNC files but no configuration, so the first-time questions come; the TNC hears
+// nothing while they wait, and once they are answered it is set up under the call given.
+TEST(TarnBinary, FirstRunAsksBeforeAnythingIsSent) {
+  TempDir d;
+  fs::path home = d.path / "home";
+  fs::create_directories(home);
+  fs::path log = d.path / "tnc.log";
+  std::string launch = "cd " + home.string() + " && env -u XDG_DATA_HOME HOME=" + home.string() + " ";
+  std::string common = "--headless --com1 sim --tnc-log " + log.string() + " --clock 2026-12-20T14:32:00 ";
+
+  fs::path waiting = d.path / "waiting.txt";
+  TarnRun r = runTarn(d.path, common + "--run-for 30 --text " + waiting.string(), launch);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(readFile(waiting).find("Enter your radio CALLSIGN ?"), std::string::npos) << readFile(waiting);
+  EXPECT_EQ(readFile(log), "");
+  fs::path station = home / ".local" / "share" / "tarn";
+  EXPECT_TRUE(fs::exists(station / "SYSTEM" / "initTAPR.tnc"));
+  EXPECT_TRUE(fs::exists(station / "MAPLIST.USA"));
+  EXPECT_FALSE(fs::exists(station / "CFIG68c.TRN"));
+
+  // Call sign, then the offered answer to every other question: TNC on COM1, 9600, VHF, TAPR, local
+  // clock, zone -5, nothing on a second port.
+  fs::path answered = d.path / "answered.txt";
+  r = runTarn(d.path,
+              common + "--run-for 30 --keys 'w1abc{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}' --text " +
+                  answered.string(),
+              launch);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  std::string sent = readFile(log);
+  EXPECT_NE(sent.find("MYCALL W1ABC"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("W3DEM"), std::string::npos) << sent;
+  EXPECT_EQ(readFile(answered).find("Enter your radio CALLSIGN"), std::string::npos) << readFile(answered);
+}
+
+// --dir naming a directory that does not exist yet, or an empty one, gets the shipped files; one
+// that holds anything is used as it is.
+TEST(TarnBinary, NewOrEmptyStationDirectoryIsFilled) {
+  TempDir d;
+  fs::path made = d.path / "new";
+  fs::path empty = d.path / "empty";
+  fs::path own = d.path / "own";
+  fs::create_directories(empty);
+  fs::create_directories(own);
+  std::ofstream(own / "notes.txt") << "mine\n";
+  for (const fs::path& dir : {made, empty, own}) {
+    TarnRun r = runTarn(d.path, "--headless --com1 none --clock 2026-12-20T14:32:00 --run-for 2 --dir " + dir.string());
+    EXPECT_EQ(r.status, 0) << r.errors;
+  }
+  for (const fs::path& dir : {made, empty}) {
+    EXPECT_TRUE(fs::exists(dir / "SYSTEM" / "RESTORE.TNC")) << dir;
+    EXPECT_TRUE(fs::exists(dir / "README" / "GETSTART.TXT")) << dir;
+    EXPECT_FALSE(fs::exists(dir / "CFIG68c.TRN")) << dir;
+  }
+  EXPECT_FALSE(fs::exists(own / "SYSTEM"));
+}
+
 TEST(TarnBinary, HeadlessRunShowsTheStartUpScreen) {
   TempDir d;
   fs::path text = d.path / "screen.txt";
@@ -142,9 +181,9 @@ TEST(TarnBinary, HeadlessRunShowsTheStartUpScreen) {
   EXPECT_TRUE(fs::exists(png));
 }
 
-TEST(TarnBinary, ShippedStationStartsOnTheMap) {
+TEST(TarnBinary, DemoStationStartsOnTheMap) {
   TempDir d;
-  copyShippedStation(d.path);
+  copyDemoStation(d.path);
   fs::path text = d.path / "screen.txt";
   TarnRun r = runTarn(d.path, "--headless --dir " + d.path.string() +
                                   " --com1 sim --clock 2026-12-20T14:32:00 --run-for 8 --text " + text.string());
@@ -159,7 +198,7 @@ TEST(TarnBinary, ShippedStationStartsOnTheMap) {
 
 TEST(TarnBinary, BusyChannelShowsTheChannelLoad) {
   TempDir d;
-  copyShippedStation(d.path);
+  copyDemoStation(d.path);
   fs::path capture = d.path / "busy.cap";
   {
     std::ofstream out(capture, std::ios::binary);
@@ -214,7 +253,7 @@ TEST(TarnBinary, CommandLineErrorsExitTwoBeforeAnythingRuns) {
 // passes that follow it, and on standard error, both saying why.
 TEST(TarnBinary, PortThatDoesNotOpenIsReportedOnTheScreenAndStandardError) {
   TempDir d;
-  copyConfiguredStation(d.path);
+  copyDemoStation(d.path);
   fs::path text = d.path / "screen.txt";
   TarnRun r = runTarn(d.path, "--headless --dir " + d.path.string() +
                                   " --com1 /nonexistent/ttyUSB0 --clock 2026-12-20T14:32:00 --run-for 30 --text " +
@@ -238,7 +277,7 @@ TEST(TarnBinary, RunningStationKeepsItsDirectoryAndEndsOnSignalsWithTheBackup) {
   const Case cases[] = {{SIGHUP, true, 0, "backup written to BAKS"}, {SIGTERM, false, 1, "backup NOT written"}};
   for (const Case& c : cases) {
     TempDir d;
-    copyConfiguredStation(d.path);
+    copyDemoStation(d.path);
     if (!c.backupsWritable) {
       fs::remove_all(d.path / "BAKS");
       std::ofstream(d.path / "BAKS") << "not a directory";
@@ -262,7 +301,7 @@ TEST(TarnBinary, RunningStationKeepsItsDirectoryAndEndsOnSignalsWithTheBackup) {
 // The quit command whose backup cannot be written ends with a failing status and says why.
 TEST(TarnBinary, QuitWithoutItsBackupExitsNonZero) {
   TempDir d;
-  copyConfiguredStation(d.path);
+  copyDemoStation(d.path);
   fs::remove_all(d.path / "BAKS");
   std::ofstream(d.path / "BAKS") << "not a directory";
   TarnRun r =
@@ -277,7 +316,7 @@ TEST(TarnBinary, QuitWithoutItsBackupExitsNonZero) {
 // read, and not replaced by the answers to the first-time questions.
 TEST(TarnBinary, HeadlessFatalErrorEndsWithAFailingStatus) {
   TempDir d;
-  copyConfiguredStation(d.path);
+  copyDemoStation(d.path);
   fs::path config = d.path / "CFIG68c.TRN";
   {
     std::ofstream out(config, std::ios::binary);
@@ -304,7 +343,7 @@ TEST(TarnBinary, ScreenSaverCountsFromStartUp) {
   };
   for (Case c : {Case{2, false}, Case{300, false}, Case{310, true}}) {
     TempDir d;
-    copyShippedStation(d.path);
+    copyDemoStation(d.path);
     // A station without a TNC whose configuration has the screen saver on.
     fs::copy_file(fs::path(TARN_FIXTURES) / "config" / "N0TEST.TRN", d.path / "CFIG68c.TRN",
                   fs::copy_options::overwrite_existing);
@@ -314,5 +353,27 @@ TEST(TarnBinary, ScreenSaverCountsFromStartUp) {
     ASSERT_EQ(r.status, 0) << r.errors;
     std::string screen = readFile(text);
     EXPECT_EQ(screen.rfind("ScrnSaved...", 0) == 0, c.blanked) << c.seconds << " s:\n" << screen;
+  }
+}
+
+// Options take their values as --opt=VALUE as well as --opt VALUE, and the DOS switches stand
+// anywhere among them.
+TEST(TarnBinary, OptionsTakeTheirValueEitherWay) {
+  TempDir d;
+  copyDemoStation(d.path);
+  fs::path text = d.path / "screen.txt";
+  // /XYZ names a configuration the demo station does not have: its first-time questions come. The
+  // switch is found among the options even where the environment asks for options first.
+  TarnRun r = runTarn(d.path,
+                      "--headless --dir=" + d.path.string() + " /XYZ --com1=none --clock=2026-12-20T14:32:00 " +
+                          "--run-for=8 --text " + text.string(),
+                      "POSIXLY_CORRECT=1 ");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(readFile(text).find("Enter your radio CALLSIGN ?"), std::string::npos) << readFile(text);
+
+  r = runTarn(d.path, "--version");
+  EXPECT_EQ(r.status, 0);
+  for (const char* args : {"--clock=2026-02-31T12:00:00", "--run-for=", "--dir", "stray"}) {
+    EXPECT_EQ(runTarn(d.path, args).status, 2) << args;
   }
 }

@@ -11,6 +11,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "files/backup.h"
+#include "support/demo_station.h"
 #include "tnc/recovery.h"
 #include "ui/keyed_station.h"
 
@@ -496,8 +497,7 @@ TEST(BackupFile, OversizedFileIsRefusedWithItsName) {
 // save prompt taking their defaults) writes it again, holding the stations it reloaded.
 TEST(BackupBinary, RestoreWithSlashBAndWriteOnQuit) {
   TestStation t;
-  fs::copy(fs::path(TARN_SOURCE_DIR) / "data" / "station", t.dir,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  copyDemoStation(t.dir);
   copyFixture(t, "FREQ4439.BK", "BACKUP.BK");
   fs::path screen = t.dir / "screen.txt";
   std::string command = std::string(TARN_BINARY) + " /B --headless --dir " + t.dir.string() +

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_station.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,8 +57,7 @@ TEST(ScriptedZoom, ShippedListFollowsTheZoomKeys) {
   };
   fs::path dir = fs::temp_directory_path() / ("tarn-scripted-zoom-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::create_directories(dir / "station");
-  fs::copy(shipped, dir / "station", fs::copy_options::recursive);
+  copyDemoStation(dir / "station");
   // The first key waits for the rest of the start-up. The read-out is refreshed once the keyboard
   // has been quiet for a moment. The housekeeping pass writes its status field over the map's name
   // every 5 s, so the screen is read twice, the second time after MAPcmds "Which" has written the

@@ -106,8 +106,22 @@ TEST(Clock, VirtualClockMovesOnlyBySleeping) {
   EXPECT_EQ(p.dateText(), "01-02-2027");
   p.setTime("25:00:00");  // not a time: ignored
   EXPECT_EQ(p.timeText(), "00:00:01");
-  EXPECT_TRUE(Platform::validClockStart("2026-12-20T14:32"));
-  EXPECT_FALSE(Platform::validClockStart("2026-13-20T14:32:00"));
+}
+
+// The one reading of --clock, for the command line and the platform alike.
+TEST(Clock, StartTimesOutsideTheCalendarAreRefused) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"2026-12-20T14:32", true},     {"2026-12-20T14:32:00", true},  {"2028-02-29T00:00:00", true},
+      {"2000-02-29T23:59:59", true},  {"2026-12-31T23:59:59", true},  {"2026-13-20T14:32:00", false},
+      {"2026-02-31T12:00:00", false}, {"2027-02-29T12:00:00", false}, {"1900-02-29T12:00:00", false},
+      {"2026-04-31T12:00:00", false}, {"2026-12-00T12:00:00", false}, {"2026-12-20T24:00:00", false},
+      {"2026-12-20T14:60:00", false}, {"2026-12-20T14:32:60", false}, {"2026-12-20T14:32:00Z", false},
+      {"2026-12-20", false},          {"yesterday", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Platform::validClockStart(c.text), c.valid) << c.text;
 }
 
 TEST(Clock, RunForEndsTheProgramAfterItsClockSeconds) {

@@ -239,7 +239,7 @@ namespace {
 TEST(Capture, ShippedDemoCaptureRunsAboutAnHourAndLoops) {
   std::vector<CaptureStep> steps;
   std::string error;
-  ASSERT_TRUE(loadCapture(TARN_SOURCE_DIR "/data/station/CAPTURES/DEMO.CAP", steps, error)) << error;
+  ASSERT_TRUE(loadCapture(TARN_SOURCE_DIR "/data/demo/DEMO.CAP", steps, error)) << error;
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.back().kind, CaptureStep::Loop);
   double seconds = 0;

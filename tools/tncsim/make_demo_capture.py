@@ -2,7 +2,7 @@
 """Writes the demo station's capture file: an hour of made-up but realistic packet traffic around
 Washington DC and the Chesapeake Bay, as a TNC prints it in monitor mode.
 
-    python3 tools/tncsim/make_demo_capture.py > data/station/CAPTURES/DEMO.CAP
+    python3 tools/tncsim/make_demo_capture.py > data/demo/DEMO.CAP
 
 The traffic: fixed home stations, digipeaters and weather stations beaconing on their schedules;
 mobiles driving I-95, the Beltway (I-495), US-50 over the Bay Bridge, I-66 and I-270 with their
@@ -452,7 +452,7 @@ def main():
     events.sort()
     out = sys.stdout
     out.write("# Demo traffic around Washington DC and the Chesapeake Bay: about an hour, then again.\n")
-    out.write("# Made by: python3 tools/tncsim/make_demo_capture.py > data/station/CAPTURES/DEMO.CAP\n")
+    out.write("# Made by: python3 tools/tncsim/make_demo_capture.py > data/demo/DEMO.CAP\n")
     out.write("# Format: one monitor line per line; #wait N holds the rest N seconds; #loop starts again.\n")
     out.write("# Every call sign here is made up. The demo station is %s.\n" % DEMO_CALL)
     now = 0.0
