@@ -50,13 +50,16 @@ struct KeyboardState {
 };
 
 // The main loop's own state.
+// The received lines kept for the raw-line screen, a ring in LoopState::rawLineHistory.
+constexpr int rawLineSlots = 13;
+
 struct LoopState {
   double lastHousekeeping = 0;
   double lastRxTime = 0;
   std::string rxLine;
   std::string rxPartial;
   std::string pendingLine;
-  std::array<std::string, 15> rawLineHistory{};  // slots 0..12 used as a ring
+  std::array<std::string, 15> rawLineHistory{};  // the first rawLineSlots used as a ring
   int rawLineIndex = 0;
   std::string reportLine;     // the 80-character report being committed
   std::string pendingReport;  // a GPS report waiting to be committed

@@ -16,6 +16,7 @@
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/table_invariants.h"
 #include "tnc/ports.h"
 #include "tnc/recovery.h"
 #include "tnc/transmit.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kRawRingSlots = 13;
 constexpr double kIdleSleep = 0.01;
 // A busy channel must not starve the keyboard: one call reads lines for at most this long.
 constexpr double kReceiveBudget = 1.0;
@@ -51,7 +51,7 @@ void handleReceivedLine(Station& st) {
   LoopState& l = st.loop;
   for (;;) {
     l.rawLineHistory[l.rawLineIndex] = l.rxLine;
-    l.rawLineIndex = (l.rawLineIndex + 1) % kRawRingSlots;
+    l.rawLineIndex = (l.rawLineIndex + 1) % rawLineSlots;
     l.previousStation = -1;
     st.errors.packetCount += 1;
     DoRcvPkt(st, l.rxLine);
@@ -317,6 +317,11 @@ void mainLoopPass(Station& st) {
 }
 
 void mainLoop(Station& st) {
-  // A trapped error ends only its pass (or is retried); the loop itself never stops on one.
-  for (;;) runTrapped(st, [&] { mainLoopPass(st); });
+  // A trapped error ends only its pass (or is retried); the loop itself never stops on one. Every
+  // pass ends with the tables whole (the decoder and the message screens patch tables outside the
+  // list procedures too, so each pass is checked as a whole).
+  for (;;) {
+    runTrapped(st, [&] { mainLoopPass(st); });
+    checkTableInvariants(st);
+  }
 }

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/table_invariants.h"
 #include "tnc/recovery.h"
 
 namespace {
@@ -392,6 +393,7 @@ std::vector<std::string> backupLines(const Station& st) {
 }
 
 void readBackupFile(Station& st, const std::vector<std::string>& lines, const std::string& mode) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   Reading r;
   r.load = mode != "A" || t.positionCount < 1 || t.latestCount < 1;

@@ -15,6 +15,7 @@
 #include "stations/hooked_commands.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
+#include "stations/table_invariants.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void findLatest(Station& st, std::string_view callsign10) {
 }
 
 void addPosition(Station& st, std::string_view callsign10) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   if (t.positionCount < 0) t.positionCount = 0;
   t.positionCount += 1;
@@ -84,6 +86,7 @@ void addPosition(Station& st, std::string_view callsign10) {
 }
 
 void addLatest(Station& st, std::string_view callsign10) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   std::string text = "NEW";
   if (left(st.decode.lastEventTag, 2) == "DX") {
@@ -108,6 +111,7 @@ void addLatest(Station& st, std::string_view callsign10) {
 }
 
 void appendAll(Station& st, std::string_view record) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   if (t.allCount < 0) t.allCount = 0;
   t.allCount += 1;
@@ -143,6 +147,7 @@ int followDeletion(int index, int k) {
 }  // namespace
 
 bool deletePosition(Station& st, int index) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   int k = index;
   if (k < 1 || k > t.positionCount || k >= kTableRows) return false;
@@ -178,6 +183,7 @@ bool deletePosition(Station& st, int index) {
 }
 
 void deleteLatest(Station& st) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   int k = t.currentLatest;
   if (k < 1 || k > t.latestCount || k >= kTableRows) return;
@@ -248,6 +254,7 @@ void addTrackPoint(Station& st, int station) {
 }  // namespace
 
 void stationRefresh(Station& st) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   int i = t.currentStation;
   if (i < 0) return;
@@ -325,6 +332,7 @@ std::string_view positionReceipt(const std::string& record) { return field(recor
 }  // namespace
 
 void orderLists(Station& st) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   Platform& p = st.platform;
   p.print("Ordering LATEST list with latest last.", true);
@@ -365,6 +373,7 @@ void markMailHour(Station& st) {
 }  // namespace
 
 void hourTick(Station& st) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   if (t.heardSlot < 0) t.heardSlot = 0;
   t.heardSlot += 1;
@@ -385,6 +394,7 @@ void hourTick(Station& st) {
 }
 
 void zeroMemory(Station& st) {
+  TableCommit commit(st);
   StationTables& t = st.lists;
   int latestLast = std::min(t.latestCount, kTableRows - 1);
   for (int i = 1; i <= latestLast; ++i) {

@@ -257,7 +257,7 @@ void showView(Station& st, bool listRing) {
   put(st, rows, 1, " VIEW MODE!  Colors show results of TARN parsing.  CANCEL WITH ANY OTHER SCREEN.");
   boxRow(st, rows, 12);
   if (!listRing) return;
-  int ringSize = 13;
+  int ringSize = rawLineSlots;
   int row = rows - 1 - ringSize;
   put(st, row, 1, padTo(" *** LAST 12 packets in VIEW BUFFER:", 80));
   boxRow(st, row, 12);

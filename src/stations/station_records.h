@@ -274,4 +274,6 @@ struct StationTables {
   std::array<float, outgoingRows> outgoingNextTime{};
   std::array<float, outgoingRows> outgoingInterval{};
   int outgoingCount = 0;
+
+  int openCommits = 0;  // commits to the tables in progress (stations/table_invariants.h)
 };

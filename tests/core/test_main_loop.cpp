@@ -273,6 +273,7 @@ TEST(Housekeeping, AlarmShowsTheStationAsTheGoKeyDoes) {
     TestStation t;
     StationTables& l = t.st.lists;
     l.positionCount = 2;
+    l.positionList[1] = padTo("K1ONE     201430 @201430z3900.00N/07700.00W>000/000", 80);
     l.positionList[2] = padTo("K3ALM     201432 @201432z3859.12N/07701.23W>000/000", 80);
     l.alarmStation = 2;
     l.alarmRaised = true;
