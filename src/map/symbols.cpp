@@ -3,6 +3,7 @@
 #include "map/symbols.h"
 
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -111,72 +112,6 @@ struct Icon {
   }
 };
 
-void vehicleWheels(Icon& i) {
-  i.circle(-4, 3, 1, i.colour);
-  i.circle(4, 3, 1, i.colour);
-}
-
-void vehicleBase(Icon& i) {
-  vehicleWheels(i);
-  i.filledBox(-7, 0, 7, 2, i.colour);
-}
-
-void cloud(Icon& i) {
-  int c = i.colour;
-  i.circle(2, -2, 10, c, 0, 3.1);
-  i.circle(20, 0, 11, c, 0, 2.5);
-  i.circle(-15, 0, 9, c, 0, 3.3);
-  i.circle(5, -10, 12, c, 0, 2.7);
-  i.circle(-8, -8, 7, c, 0.4, 3.4);
-  i.line(-26, 2, 11, 2, c);
-  i.line(-8, 0, 30, 0, c);
-}
-
-void rain(Icon& i) {
-  for (int d = -24; d <= 24; d += 8) i.line(d, 6, d + 4, 10, i.colour);
-}
-
-void stars(Icon& i) {
-  for (int d : {-20, -8, 4, 16}) {
-    i.at(d, 0);
-    i.str("nl4nr4nu4nd4");
-    i.str("ne4nf4ng4nh4");
-  }
-}
-
-void lowerSun(Icon& i) {
-  i.circle(0, 0, 11, 14, 3.1, 0);
-  i.line(-22, 0, -14, 0, 14);
-  i.line(14, 0, 22, 0, 14);
-  i.line(-16, 12, -11, 7, 14);
-  i.line(16, 12, 11, 7, 14);
-  i.line(0, 16, 0, 10, 14);
-}
-
-void pennant(Icon& i) {
-  i.str("c12bm+5,+10m-10,-22r12g7");
-  i.fill(0, -9, 12);
-}
-
-void bus(Icon& i) {
-  i.circle(-8, 3, 1, i.colour);
-  i.circle(8, 3, 1, i.colour);
-  i.filledBox(-11, -1, 11, 2, i.colour);
-  i.str("l22u6r4d3u3r4d3u3r4d3u3r4d3u3r3f3");
-}
-
-void hull(Icon& i) {
-  i.str("l6d2r13e2l8");
-  i.fill(0, 1, i.colour);
-}
-
-constexpr std::string_view diamond = "bd5h5e5f5g5bu5";
-constexpr std::string_view building = "lu6l4d6l3u7m+9,-4m+9,4d7l3u6l4d6l";
-constexpr std::string_view boxOutline = "bd4l5u8r10d8l5bu4";
-constexpr std::string_view carBody = "m-12,-3e2r3d3u3r3f3";
-constexpr std::string_view vanBody = "m-14,-2u3rd3u3r4d3u3r4d3u3r2f3";
-constexpr std::string_view truckCab = "ru4r2f2d2l4u2";
-
 int tinted(const Station& st, int colour) { return st.map.features.tint ? 4 : colour; }
 
 // The turn of the aircraft: clockwise by the course, none for a course outside 0-360.
@@ -228,417 +163,350 @@ void areaObject(Icon& i, double x2, double y2, double width) {
   i.line(rx2 - dx, ry2 - dy, -dx, -dy, c, 255);
 }
 
+// The glyphs of the digits and letters drawn in black on the numbered and lettered symbols, and the
+// two small stars.
+constexpr std::array<std::string_view, 22> smallGlyphTexts = {
+    "c0bm-3,-2er3fd3gl3hu2",
+    "c0u3ged5rl2",
+    "c0bm-3,-2er3fgm-4,2dr5",
+    "c0bm-3,-2er3fglrfdgl3h",
+    "c0bm+1,-3g5r6bm-1,-2d3",
+    "c0bm+2,-3l5d2r4fdgl3h",
+    "c0bm+2,-2hl3gd3fr3eu1hl3",
+    "c0bm-2,-2ur5g4d",
+    "c0bul2her3fgl3gdfr3euh",
+    "c0bm-3,1fr3eu3hl3gfr4",
+    "nl4nr4nu4nd4",
+    "c0bm-3,+2u3e2f2d3bm-4,-2c0r3",
+    "c0bm-3,+2u5r3fgl3r3fdgl3",
+    "c0bm+1,-2hl2gd3fr2e",
+    "c0bm-3,+1u4r3fd3gl3",
+    "c0bm+1,-3l4d5r4bm-1,-3l2",
+    "c0bm+1,-3l4d5u2r3",
+    "c0bm+1,-2hl2gd3fr2eul",
+    "c0bm+1,-3d5u3l4u2d5",
+    "c0bm-1,0u3rl2rd5rl2r",
+    "c0bm+1,-3l2r2ld5l3hu",
+    "ne4nf4ng4nh4",
+};
+constexpr std::string_view plusStar = smallGlyphTexts[10];
+constexpr std::string_view crossStar = smallGlyphTexts[21];
+
 void numberedBox(Icon& i, int glyph) {
   i.filledBox(-4, -4, 5, 3, i.colour);
   i.at(1, 0);
-  i.str(smallGlyphs()[glyph]);
+  i.str(smallGlyphTexts[glyph]);
   i.at(0, 0);
-  i.str(smallGlyphs()[glyph]);
+  i.str(smallGlyphTexts[glyph]);
 }
 
 void letteredDisc(Icon& i, int glyph) {
   i.circle(0, 0, 5, i.colour, 0, fullCircle, 0.75 / i.st.screen.verticalScale);
   i.fill(0, -1, i.colour);
   i.at(1, 0);
-  i.str(smallGlyphs()[glyph]);
+  i.str(smallGlyphTexts[glyph]);
   i.at(0, 0);
-  i.str(smallGlyphs()[glyph]);
+  i.str(smallGlyphTexts[glyph]);
 }
 
-void fire(Icon& i) {
-  i.filledBox(-12, -2, 12, 0, 12);
-  i.filledBox(-1, -16, 3, 0, 6);
-  i.disc(-6, -5, 5, 6);
-  i.disc(6, -4, 4, 6);
-  i.disc(0, -5, 6, 4);
-  i.circle(-12, -13, 19, 14, 5.5, 1);
-  i.circle(12, -13, 17, 14, 2.2, 4);
-  i.circle(-16, -10, 15, 14, 5.5, 1);
-  i.circle(5, -12, 16, 14, 2.2, 4);
-  i.circle(16, -10, 11, 14, 2.2, 4);
-  i.circle(-1, -12, 12, 14, 5.5, 1);
+// The other symbols are glyphs: lists of strokes, each one primitive of the icon with its
+// coordinates relative to the icon's centre, drawn in order by drawStrokes.
+enum class StrokeKind {
+  glyph,        // the start of the strokes of symbol `symbol` in the glyph table
+  draw,         // the draw string `text`
+  turn,         // turns the pen by the symbol's course (the aircraft)
+  moveTo,       // the pen to (x1, y1)
+  snapToCell,   // the pen to the text cell nearest the centre (the milepost's label box)
+  line,         // (x1, y1) to (x2, y2)
+  box,          // outline with corners (x1, y1) and (x2, y2)
+  bar,          // filled box with corners (x1, y1) and (x2, y2)
+  circle,       // centre (x1, y1), radius x2, from `from` to `to` radians, `aspect`
+  fill,         // flood fill from (x1, y1), bounded by its own colour and the icon
+  disc,         // filled circle at (x1, y1), radius x2
+  dotGrid,      // a dot every gridStep pixels from (x1, y1) to (x2, y2)
+  part,         // the strokes of `part`
+  onlyAbove,    // the rest only when the map scale is above x1
+  onlyBelow,    // the rest only when the map scale is below x1
+  unlessColour  // the rest only when the symbol's colour is not `colour`
+};
+
+// Colours a stroke takes besides the palette's 0..15.
+constexpr int ownColour = -1;      // the symbol's colour
+constexpr int tintColour = -2;     // the symbol's colour, dark red while the map is tinted
+constexpr int redUnlessGrey = -3;  // light red, or dark grey on a dark-grey symbol
+constexpr int gridStep = 5;
+
+struct Stroke {
+  StrokeKind kind = StrokeKind::draw;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int colour = ownColour;
+  std::string_view text = {};
+  double from = 0, to = fullCircle, aspect = -1;
+  // Non-zero: the coordinates are in units of perScale / the map scale (symbols sized in miles).
+  double perScale = 0;
+  std::span<const Stroke> strokes = {};
+  char symbol = 0;
+};
+
+constexpr Stroke glyph(char symbol) { return {.kind = StrokeKind::glyph, .symbol = symbol}; }
+constexpr Stroke draw(std::string_view text) { return {.kind = StrokeKind::draw, .text = text}; }
+constexpr Stroke turn() { return {.kind = StrokeKind::turn}; }
+constexpr Stroke moveTo(double x, double y) { return {.kind = StrokeKind::moveTo, .x1 = x, .y1 = y}; }
+constexpr Stroke snapToCell() { return {.kind = StrokeKind::snapToCell}; }
+constexpr Stroke line(double x1, double y1, double x2, double y2, int colour = ownColour) {
+  return {.kind = StrokeKind::line, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .colour = colour};
+}
+constexpr Stroke bar(double x1, double y1, double x2, double y2, int colour = ownColour) {
+  return {.kind = StrokeKind::bar, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .colour = colour};
+}
+constexpr Stroke circle(double x, double y, double r, int colour = ownColour) {
+  return {.kind = StrokeKind::circle, .x1 = x, .y1 = y, .x2 = r, .colour = colour};
+}
+constexpr Stroke arc(double x, double y, double r, double from, double to, int colour = ownColour) {
+  return {.kind = StrokeKind::circle, .x1 = x, .y1 = y, .x2 = r, .colour = colour, .from = from, .to = to};
+}
+constexpr Stroke oval(double x, double y, double r, double aspect, int colour = ownColour) {
+  return {.kind = StrokeKind::circle, .x1 = x, .y1 = y, .x2 = r, .colour = colour, .aspect = aspect};
+}
+constexpr Stroke fill(double x, double y, int colour = ownColour) {
+  return {.kind = StrokeKind::fill, .x1 = x, .y1 = y, .colour = colour};
+}
+constexpr Stroke disc(double x, double y, double r, int colour = ownColour) {
+  return {.kind = StrokeKind::disc, .x1 = x, .y1 = y, .x2 = r, .colour = colour};
+}
+constexpr Stroke dotGrid(double x1, double y1, double x2, double y2) {
+  return {.kind = StrokeKind::dotGrid, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2};
+}
+constexpr Stroke part(std::span<const Stroke> strokes) { return {.kind = StrokeKind::part, .strokes = strokes}; }
+constexpr Stroke onlyAbove(double scale) { return {.kind = StrokeKind::onlyAbove, .x1 = scale}; }
+constexpr Stroke onlyBelow(double scale) { return {.kind = StrokeKind::onlyBelow, .x1 = scale}; }
+constexpr Stroke unlessColour(int colour) { return {.kind = StrokeKind::unlessColour, .colour = colour}; }
+// A box or circle `perScale` / scale pixels to the unit, in the tint colour.
+constexpr Stroke scaledBox(double x1, double y1, double x2, double y2, double perScale) {
+  return {.kind = StrokeKind::box, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .colour = tintColour, .perScale = perScale};
+}
+constexpr Stroke scaledCircle(double x, double y, double r, double perScale) {
+  return {.kind = StrokeKind::circle, .x1 = x, .y1 = y, .x2 = r, .colour = tintColour, .perScale = perScale};
 }
 
-void milepost(Icon& i) {
-  if (!(i.st.map.view.scale < 64)) return;
-  double cx = std::floor(i.x / 8 + 0.501) * 8;
-  double cy = std::floor(i.y / 14 + 0.501) * 14;
-  penMoveTo(i.st, pixel(cx), pixel(cy));
-  i.str("l2u16r28d16l27");
+constexpr std::string_view diamond = "bd5h5e5f5g5bu5";
+constexpr std::string_view building = "lu6l4d6l3u7m+9,-4m+9,4d7l3u6l4d6l";
+constexpr std::string_view boxOutline = "bd4l5u8r10d8l5bu4";
+constexpr std::string_view carBody = "m-12,-3e2r3d3u3r3f3";
+constexpr std::string_view vanBody = "m-14,-2u3rd3u3r4d3u3r4d3u3r2f3";
+constexpr std::string_view truckCab = "ru4r2f2d2l4u2";
+
+// Parts several glyphs share.
+constexpr Stroke vehicleWheels[] = {circle(-4, 3, 1), circle(4, 3, 1)};
+constexpr Stroke vehicleBase[] = {part(vehicleWheels), bar(-7, 0, 7, 2)};
+constexpr Stroke cloud[] = {arc(2, -2, 10, 0, 3.1),  arc(20, 0, 11, 0, 2.5),   arc(-15, 0, 9, 0, 3.3),
+                            arc(5, -10, 12, 0, 2.7), arc(-8, -8, 7, 0.4, 3.4), line(-26, 2, 11, 2),
+                            line(-8, 0, 30, 0)};
+constexpr Stroke rain[] = {line(-24, 6, -20, 10), line(-16, 6, -12, 10), line(-8, 6, -4, 10), line(0, 6, 4, 10),
+                           line(8, 6, 12, 10),    line(16, 6, 20, 10),   line(24, 6, 28, 10)};
+constexpr Stroke stars[] = {moveTo(-20, 0),  draw(plusStar),  draw(crossStar), moveTo(-8, 0),
+                            draw(plusStar),  draw(crossStar), moveTo(4, 0),    draw(plusStar),
+                            draw(crossStar), moveTo(16, 0),   draw(plusStar),  draw(crossStar)};
+constexpr Stroke lowerSun[] = {arc(0, 0, 11, 3.1, 0, 14), line(-22, 0, -14, 0, 14), line(14, 0, 22, 0, 14),
+                               line(-16, 12, -11, 7, 14), line(16, 12, 11, 7, 14),  line(0, 16, 0, 10, 14)};
+constexpr Stroke pennant[] = {draw("c12bm+5,+10m-10,-22r12g7"), fill(0, -9, 12)};
+constexpr Stroke bus[] = {circle(-8, 3, 1), circle(8, 3, 1), bar(-11, -1, 11, 2),
+                          draw("l22u6r4d3u3r4d3u3r4d3u3r4d3u3r3f3")};
+constexpr Stroke hull[] = {draw("l6d2r13e2l8"), fill(0, 1)};
+constexpr Stroke fire[] = {bar(-12, -2, 12, 0, 12),
+                           bar(-1, -16, 3, 0, 6),
+                           disc(-6, -5, 5, 6),
+                           disc(6, -4, 4, 6),
+                           disc(0, -5, 6, 4),
+                           arc(-12, -13, 19, 5.5, 1, 14),
+                           arc(12, -13, 17, 2.2, 4, 14),
+                           arc(-16, -10, 15, 5.5, 1, 14),
+                           arc(5, -12, 16, 2.2, 4, 14),
+                           arc(16, -10, 11, 2.2, 4, 14),
+                           arc(-1, -12, 12, 5.5, 1, 14)};
+constexpr Stroke milepost[] = {onlyBelow(64), snapToCell(), draw("l2u16r28d16l27")};
+constexpr Stroke flagStripes[] = {moveTo(-4, -3), draw("c10r8f1l9"), moveTo(-5, -1), draw("c14r10dl10"),
+                                  moveTo(-4, 3),  draw("c11r8gl6"),  moveTo(-1, -3), draw("c0ul2br6l2d")};
+
+// Every glyph, in the order of the symbol chart, one symbol to a line.
+// clang-format off
+constexpr Stroke glyphTable[] = {
+    glyph('!'), bar(-5, -3, -3, 3), bar(-1, -3, 1, 3), bar(3, -3, 5, 3),
+    glyph('"'), part(rain),
+    glyph('#'), draw("dg3lu3h3r3e3rf3r3g3d3lh4"), fill(0, -1),
+    glyph('$'), circle(0, 0, 11, 14), line(-16, -12, -11, -7, 14), line(16, -12, 11, -7, 14),
+    line(0, -16, 0, -10, 14), part(lowerSun),
+    glyph('%'), circle(0, -2, 3), circle(-3, 2, 3), circle(3, 2, 3),
+    glyph('&'), draw(diamond), fill(0, -1),
+    glyph('\''), turn(), draw("bgd5l2dr6ul2u5r6uh2l4u3hgd3l4g2dr6"), fill(0, -1), draw("TA0"),
+    glyph('('), part(cloud),
+    glyph(')'), arc(0, 0, 4, 0, 3.2),
+    glyph('*'), part(stars),
+    glyph('+'), bar(-2, -3, 2, 3), bar(-5, -1, 5, 1),
+    glyph(','), bar(-5, 1, 3, 3), bar(0, -3, 3, 3),
+    glyph('-'), draw("br3d4l8u5g2e6f6h2u9d2ng1f1"), fill(0, -1),
+    glyph('.'), draw(crossStar),
+    glyph('/'), disc(0, 0, 3),
+    glyph(':'), part(fire),
+    glyph(';'), draw("l5m+5,-10m+5,10lm-4,-9m-4,+9"),
+    glyph('<'), part(pennant),
+    glyph('='), part(vehicleBase), draw("m-14,-3u3l2r6d3r6u3r2d3"),
+    glyph('>'), part(vehicleBase), draw(carBody),
+    glyph('?'), onlyAbove(4), scaledBox(-1, -0.6, 1, 0.55, 512),
+    glyph('@'), arc(-5, 0, 14, 0, 2.1), arc(4, -3, 14, 4.2, 6.2), arc(4, 3, 14, 2.1, 4.2), disc(0, 0, 3),
+    glyph('K'), draw(building), draw("l16u7r30d7l16r10u16f3dh3"),
+    glyph('L'), draw("bl3m+2,-12u3r2d3l2r2m+2,12c10l9r12lbu14c14m+7,+3bu8m-7,3bl10m-7,-3bd8m+7,-3"),
+    glyph('M'), disc(0, 0, 5, redUnlessGrey), draw("u5h2l"), unlessColour(8), part(flagStripes),
+    glyph('N'), draw("l3m+2,-7m+4,+1m-2,7br11c11g2h2g2h4g2h2g2h2g2h2bd6br4e2f2e2f2"),
+    glyph('O'), circle(0, -8, 8), bar(-3, 0, 3, 3), fill(0, -10), oval(0, -8, 7, 2, 0),
+    glyph('P'), part(vehicleBase), draw(carBody), draw("c9l12dr12dl12"),
+    // Rings each 1.7 times the last, out to 42 pixels.
+    glyph('Q'), circle(0, 0, 1), circle(0, 0, 2), circle(0, 0, 3), circle(0, 0, 5), circle(0, 0, 8),
+    circle(0, 0, 14), circle(0, 0, 24), circle(0, 0, 41),
+    glyph('R'), part(bus), bar(-3, -4, 7, -1), bar(1, -3, 2, 1, 0),
+    glyph('S'), oval(0, 0, 9, 0.3), oval(0, 0, 5, 0.3), line(10, -6, -12, 5), line(-10, -6, 12, 5),
+    glyph('T'), part(cloud), draw("c15l25u4g12m+10,-21f6m+12,-21m+8,4m-21,25"), fill(6, -5, 15), part(rain),
+    glyph('U'), part(bus),
+    glyph('V'), draw("bd3l4d3r8u3l8h5e4f2ng4r6e2f4g2nh4g3"),
+    glyph('W'), disc(0, 0, 5), circle(0, 0, 8),
+    glyph('X'), circle(5, -3, 5), bar(0, 0, 10, 1), draw("l10u2m-9,-2l2ng2ne2nh2nf2r2m+9,-2u4l10r22"),
+    glyph('Y'), part(hull), draw("r3u11m-8,8r13m-4,-4"),
+    glyph('Z'), draw("bdl2u4r4d4l2"), fill(0, -1), draw("TA0"),
+    glyph('['), draw(boxOutline), fill(0, -1),
+    glyph('\\'), draw("bd4l7e7f7l7"), fill(0, -1),
+    glyph(']'), draw(boxOutline), draw(crossStar),
+    glyph('^'), turn(), draw("bg2d5g2m+4,-2m+4,2h2u5f4u3h5u2h1g1d2g5d3e4"), fill(0, -1), draw("TA0"),
+    glyph('_'), disc(0, 0, 6),
+    glyph('`'), part(cloud),
+    glyph('a'), part(vehicleBase), draw(vanBody), draw("c12bll11dr11"),
+    glyph('b'), part(vehicleWheels), draw("u6l2r2d2l9h1r2fg3r5e3"),
+    glyph('c'), onlyAbove(256), scaledCircle(0.6, -0.2, 1, 32768),
+    glyph('d'), draw(building),
+    glyph('e'), part(stars), part(rain),
+    glyph('f'), part(vehicleBase), draw(truckCab), circle(10, 3, 1), draw("c12bm-4,-4l13dr13dl13"),
+    glyph('g'), part(pennant), draw("c12d5r11g7"), fill(3, -1, 12),
+    glyph('h'), draw("l15u6r6u9r2d9r6u4r16d4l16r16d6l7u4l4d4l5"),
+    glyph('i'), onlyAbove(8), oval(0, 0, 15, 0.3),
+    draw("r4m+3,-4u10f5m-2,-4m+5,+3m-6,-2m+5,-2m-5,+2e3m-5,+3g7m+3,-6m-4,1m+5,-2h4m+6,+2d11m-2,+2lh6g7r7u7"),
+    fill(-5, -2),
+    glyph('j'), part(vehicleBase), draw("m-14,-3u3r5f3"),
+    glyph('k'), part(vehicleBase), draw(truckCab), circle(10, 3, 1),
+    glyph('m'), part(milepost),
+    glyph('n'), draw("bdl3e4f4l4"),
+    glyph('o'), circle(0, 0, 4),
+    glyph('p'), part(cloud), part(lowerSun),
+    glyph('q'), onlyAbove(64), scaledBox(-2, -0.6, 1, 0.55, 8192),
+    glyph('r'), draw("m-3,-12m+3,-12rm+3,+12l5r5m-3,+12u24d24r3d3l6u3r3"),
+    glyph('s'), part(hull), draw("l4u4r8f3h6"),
+    glyph('t'), circle(2, -2, 2), circle(5, -4, 3), circle(8, -7, 5), circle(10, -11, 8), circle(13, -16, 11),
+    circle(15, -22, 14),
+    glyph('u'), arc(0, 0, 4, 3.2, 0),
+    glyph('v'), part(vehicleBase), draw(vanBody),
+    glyph('w'), arc(-10, 0, 5, 3.1, 0), arc(0, 0, 5, 3.1, 0), arc(10, 0, 5, 3.1, 0), arc(-15, 5, 5, 3.1, 0),
+    arc(-5, 5, 5, 3.1, 0), arc(5, 5, 5, 3.1, 0), arc(15, 5, 5, 3.1, 0),
+    glyph('x'), draw(diamond),
+    glyph('y'), draw("be3d4l8u5g2e6f6h2u7r4l7g1e2bd2bre2bd2bre2"), fill(0, -1),
+    glyph('z'), bar(-4, -5, 4, -4), bar(-4, -2, 4, -1), bar(-4, 1, 4, 2),
+    glyph('{'), dotGrid(-20, -15, 40, 5),
+    glyph('}'), draw(diamond), draw(plusStar),
+};
+// clang-format on
+
+int strokeColour(const Icon& i, int colour) {
+  if (colour == ownColour) return i.colour;
+  if (colour == tintColour) return tinted(i.st, i.colour);
+  if (colour == redUnlessGrey) return i.colour == 8 ? 8 : 12;
+  return colour;
 }
 
-void flagStripes(Icon& i) {
-  i.at(-4, -3);
-  i.str("c10r8f1l9");
-  i.at(-5, -1);
-  i.str("c14r10dl10");
-  i.at(-4, 3);
-  i.str("c11r8gl6");
-  i.at(-1, -3);
-  i.str("c0ul2br6l2d");
-}
-
-// The symbols from "!" to "@".
-bool drawPunctuation(Icon& i, char s, float course) {
-  int c = i.colour;
-  switch (s) {
-    case '!':
-      for (int d : {-5, -1, 3}) i.filledBox(d, -3, d + 2, 3, c);
-      return true;
-    case '"':
-      rain(i);
-      return true;
-    case '#':
-      i.str("dg3lu3h3r3e3rf3r3g3d3lh4");
-      i.fill(0, -1, c);
-      return true;
-    case '$':
-      i.circle(0, 0, 11, 14);
-      i.line(-16, -12, -11, -7, 14);
-      i.line(16, -12, 11, -7, 14);
-      i.line(0, -16, 0, -10, 14);
-      lowerSun(i);
-      return true;
-    case '%':
-      i.circle(0, -2, 3, c);
-      i.circle(-3, 2, 3, c);
-      i.circle(3, 2, 3, c);
-      return true;
-    case '&':
-      i.str(diamond);
-      i.fill(0, -1, c);
-      return true;
-    case '\'':
-      i.str(rotationPrefix(course) + "bgd5l2dr6ul2u5r6uh2l4u3hgd3l4g2dr6");
-      i.fill(0, -1, c);
-      i.str("TA0");
-      return true;
-    case '(':
-      cloud(i);
-      return true;
-    case ')':
-      i.circle(0, 0, 4, c, 0, 3.2);
-      return true;
-    case '*':
-      stars(i);
-      return true;
-    case '+':
-      i.filledBox(-2, -3, 2, 3, c);
-      i.filledBox(-5, -1, 5, 1, c);
-      return true;
-    case ',':
-      i.filledBox(-5, 1, 3, 3, c);
-      i.filledBox(0, -3, 3, 3, c);
-      return true;
-    case '-':
-      i.str("br3d4l8u5g2e6f6h2u9d2ng1f1");
-      i.fill(0, -1, c);
-      return true;
-    case '.':
-      i.str(smallGlyphs()[21]);
-      return true;
-    case '/':
-      i.disc(0, 0, 3, c);
-      return true;
-    case ':':
-      fire(i);
-      return true;
-    case ';':
-      i.str("l5m+5,-10m+5,10lm-4,-9m-4,+9");
-      return true;
-    case '<':
-      pennant(i);
-      return true;
-    case '=':
-      vehicleBase(i);
-      i.str("m-14,-3u3l2r6d3r6u3r2d3");
-      return true;
-    case '>':
-      vehicleBase(i);
-      i.str(carBody);
-      return true;
-    case '?':
-      if (i.st.map.view.scale > 4) {
-        double r = 512 / i.st.map.view.scale;
-        i.box(-r, -0.6 * r, r, 0.55 * r, tinted(i.st, c));
-      }
-      return true;
-    case '@':
-      i.circle(-5, 0, 14, c, 0, 2.1);
-      i.circle(4, -3, 14, c, 4.2, 6.2);
-      i.circle(4, 3, 14, c, 2.1, 4.2);
-      i.disc(0, 0, 3, c);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The capital letters from "K" to "Z".
-bool drawCapital(Icon& i, char s) {
-  int c = i.colour;
-  switch (s) {
-    case 'K':
-      i.str(std::string(building) + "l16u7r30d7l16r10u16f3dh3");
-      return true;
-    case 'L':
-      i.str("bl3m+2,-12u3r2d3l2r2m+2,12c10l9r12lbu14c14m+7,+3bu8m-7,3bl10m-7,-3bd8m+7,-3");
-      return true;
-    case 'M':
-      i.disc(0, 0, 5, c == 8 ? c : 12);
-      i.str("u5h2l");
-      if (c != 8) flagStripes(i);
-      return true;
-    case 'N':
-      i.str("l3m+2,-7m+4,+1m-2,7br11c11g2h2g2h4g2h2g2h2g2h2bd6br4e2f2e2f2");
-      return true;
-    case 'O':
-      i.circle(0, -8, 8, c);
-      i.filledBox(-3, 0, 3, 3, c);
-      i.fill(0, -10, c);
-      i.circle(0, -8, 7, 0, 0, fullCircle, 2);
-      return true;
-    case 'P':
-      vehicleBase(i);
-      i.str(carBody);
-      i.str("c9l12dr12dl12");
-      return true;
-    case 'Q':
-      for (double r = 1; r <= 42; r *= 1.7) i.circle(0, 0, r, c);
-      return true;
-    case 'R':
-      bus(i);
-      i.filledBox(-3, -4, 7, -1, c);
-      i.filledBox(1, -3, 2, 1, 0);
-      return true;
-    case 'S':
-      i.circle(0, 0, 9, c, 0, fullCircle, 0.3);
-      i.circle(0, 0, 5, c, 0, fullCircle, 0.3);
-      i.line(10, -6, -12, 5, c);
-      i.line(-10, -6, 12, 5, c);
-      return true;
-    case 'T':
-      cloud(i);
-      i.str("c15l25u4g12m+10,-21f6m+12,-21m+8,4m-21,25");
-      i.fill(6, -5, 15);
-      rain(i);
-      return true;
-    case 'U':
-      bus(i);
-      return true;
-    case 'V':
-      i.str("bd3l4d3r8u3l8h5e4f2ng4r6e2f4g2nh4g3");
-      return true;
-    case 'W':
-      i.disc(0, 0, 5, c);
-      i.circle(0, 0, 8, c);
-      return true;
-    case 'X':
-      i.circle(5, -3, 5, c);
-      i.filledBox(0, 0, 10, 1, c);
-      i.str("l10u2m-9,-2l2ng2ne2nh2nf2r2m+9,-2u4l10r22");
-      return true;
-    case 'Y':
-      hull(i);
-      i.str("r3u11m-8,8r13m-4,-4");
-      return true;
-    case 'Z':
-      i.str("bdl2u4r4d4l2");
-      i.fill(0, -1, c);
-      i.str("TA0");
-      return true;
-    default:
-      return false;
-  }
-}
-
-// "[" to "`".
-bool drawBracketed(Icon& i, char s, float course) {
-  int c = i.colour;
-  switch (s) {
-    case '[':
-      i.str(boxOutline);
-      i.fill(0, -1, c);
-      return true;
-    case '\\':
-      i.str("bd4l7e7f7l7");
-      i.fill(0, -1, c);
-      return true;
-    case ']':
-      i.str(boxOutline);
-      i.str(smallGlyphs()[21]);
-      return true;
-    case '^':
-      i.str(rotationPrefix(course) + "bg2d5g2m+4,-2m+4,2h2u5f4u3h5u2h1g1d2g5d3e4");
-      i.fill(0, -1, c);
-      i.str("TA0");
-      return true;
-    case '_':
-      i.disc(0, 0, 6, c);
-      return true;
-    case '`':
-      cloud(i);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The small letters and "{" "}".
-bool drawSmall(Icon& i, char s) {
-  int c = i.colour;
+// Draws strokes until the end of the list, the next glyph, or a condition that does not hold.
+void drawStrokes(Icon& i, std::span<const Stroke> strokes, float course) {
   double scale = i.st.map.view.scale;
-  switch (s) {
-    case 'a':
-      vehicleBase(i);
-      i.str(vanBody);
-      i.str("c12bll11dr11");
-      return true;
-    case 'b':
-      vehicleWheels(i);
-      i.str("u6l2r2d2l9h1r2fg3r5e3");
-      return true;
-    case 'c':
-      if (scale > 256) {
-        double r = 32768 / scale;
-        i.circle(0.6 * r, -0.2 * r, r, tinted(i.st, c));
-      }
-      return true;
-    case 'd':
-      i.str(building);
-      return true;
-    case 'e':
-      stars(i);
-      rain(i);
-      return true;
-    case 'f':
-      vehicleBase(i);
-      i.str(truckCab);
-      i.circle(10, 3, 1, c);
-      i.str("c12bm-4,-4l13dr13dl13");
-      return true;
-    case 'g':
-      pennant(i);
-      i.str("c12d5r11g7");
-      i.fill(3, -1, 12);
-      return true;
-    case 'h':
-      i.str("l15u6r6u9r2d9r6u4r16d4l16r16d6l7u4l4d4l5");
-      return true;
-    case 'i':
-      if (scale > 8) {
-        i.circle(0, 0, 15, c, 0, fullCircle, 0.3);
-        i.str("r4m+3,-4u10f5m-2,-4m+5,+3m-6,-2m+5,-2m-5,+2e3m-5,+3g7m+3,-6m-4,1m+5,-2h4m+6,+2d11m-2,+2lh6g7r7u7");
-        i.fill(-5, -2, c);
-      }
-      return true;
-    case 'j':
-      vehicleBase(i);
-      i.str("m-14,-3u3r5f3");
-      return true;
-    case 'k':
-      vehicleBase(i);
-      i.str(truckCab);
-      i.circle(10, 3, 1, c);
-      return true;
-    case 'm':
-      milepost(i);
-      return true;
-    case 'n':
-      i.str("bdl3e4f4l4");
-      return true;
-    case 'o':
-      i.circle(0, 0, 4, c);
-      return true;
-    case 'p':
-      cloud(i);
-      lowerSun(i);
-      return true;
-    case 'q':
-      if (scale > 64) {
-        double r = 8192 / scale;
-        i.box(-2 * r, -0.6 * r, r, 0.55 * r, tinted(i.st, c));
-      }
-      return true;
-    case 'r':
-      i.str("m-3,-12m+3,-12rm+3,+12l5r5m-3,+12u24d24r3d3l6u3r3");
-      return true;
-    case 's':
-      hull(i);
-      i.str("l4u4r8f3h6");
-      return true;
-    case 't': {
-      const int radius[] = {2, 3, 5, 8, 11, 14};
-      const int dx[] = {2, 5, 8, 10, 13, 15};
-      const int dy[] = {-2, -4, -7, -11, -16, -22};
-      for (int k = 0; k < 6; ++k) i.circle(dx[k], dy[k], radius[k], c);
-      return true;
+  for (const Stroke& s : strokes) {
+    double k = s.perScale != 0 ? s.perScale / scale : 1;
+    double x1 = s.x1 * k, y1 = s.y1 * k, x2 = s.x2 * k, y2 = s.y2 * k;
+    int c = strokeColour(i, s.colour);
+    switch (s.kind) {
+      case StrokeKind::glyph:
+        return;
+      case StrokeKind::draw:
+        i.str(s.text);
+        break;
+      case StrokeKind::turn:
+        i.str(rotationPrefix(course));
+        break;
+      case StrokeKind::moveTo:
+        i.at(x1, y1);
+        break;
+      case StrokeKind::snapToCell:
+        penMoveTo(i.st, pixel(std::floor(i.x / 8 + 0.501) * 8), pixel(std::floor(i.y / 14 + 0.501) * 14));
+        break;
+      case StrokeKind::line:
+        i.line(x1, y1, x2, y2, c);
+        break;
+      case StrokeKind::box:
+        i.box(x1, y1, x2, y2, c);
+        break;
+      case StrokeKind::bar:
+        i.filledBox(x1, y1, x2, y2, c);
+        break;
+      case StrokeKind::circle:
+        i.circle(x1, y1, x2, c, s.from, s.to, s.aspect);
+        break;
+      case StrokeKind::fill:
+        i.fill(x1, y1, c);
+        break;
+      case StrokeKind::disc:
+        i.disc(x1, y1, x2, c);
+        break;
+      case StrokeKind::dotGrid:
+        for (double x = x1; x <= x2; x += gridStep)
+          for (double y = y1; y <= y2; y += gridStep) i.dot(x, y, c);
+        break;
+      case StrokeKind::part:
+        drawStrokes(i, s.strokes, course);
+        break;
+      case StrokeKind::onlyAbove:
+        if (!(scale > s.x1)) return;
+        break;
+      case StrokeKind::onlyBelow:
+        if (!(scale < s.x1)) return;
+        break;
+      case StrokeKind::unlessColour:
+        if (i.colour == s.colour) return;
+        break;
     }
-    case 'u':
-      i.circle(0, 0, 4, c, 3.2, 0);
-      return true;
-    case 'v':
-      vehicleBase(i);
-      i.str(vanBody);
-      return true;
-    case 'w':
-      for (int d : {-10, 0, 10}) i.circle(d, 0, 5, c, 3.1, 0);
-      for (int d : {-15, -5, 5, 15}) i.circle(d, 5, 5, c, 3.1, 0);
-      return true;
-    case 'x':
-      i.str(diamond);
-      return true;
-    case 'y':
-      i.str("be3d4l8u5g2e6f6h2u7r4l7g1e2bd2bre2bd2bre2");
-      i.fill(0, -1, c);
-      return true;
-    case 'z':
-      for (int d : {-5, -2, 1}) i.filledBox(-4, d, 4, d + 1, c);
-      return true;
-    case '{':
-      for (int dx = -20; dx <= 40; dx += 5)
-        for (int dy = -15; dy <= 5; dy += 5) i.dot(dx, dy, c);
-      return true;
-    case '}':
-      i.str(diamond);
-      i.str(smallGlyphs()[10]);
-      return true;
-    default:
-      return false;
   }
+}
+
+// Where each symbol's glyph starts in the glyph table (-1: the symbol has none and shows only its
+// centre pixel).
+const std::array<int, 128>& glyphStarts() {
+  static const std::array<int, 128> starts = [] {
+    std::array<int, 128> at;
+    at.fill(-1);
+    for (size_t k = 0; k < std::size(glyphTable); ++k) {
+      const Stroke& s = glyphTable[k];
+      if (s.kind == StrokeKind::glyph) at[static_cast<unsigned char>(s.symbol) & 127] = static_cast<int>(k);
+    }
+    return at;
+  }();
+  return starts;
+}
+
+void drawGlyph(Icon& i, char symbol, float course) {
+  unsigned char code = static_cast<unsigned char>(symbol);
+  if (code > 127) return;
+  int start = glyphStarts()[code];
+  if (start < 0) return;
+  drawStrokes(i, std::span<const Stroke>(glyphTable).subspan(static_cast<size_t>(start) + 1), course);
 }
 
 std::string traceNumber(float v) { return numberText(v == v ? v : 0); }
 
 }  // namespace
 
-const std::array<std::string_view, 22>& smallGlyphs() {
-  static const std::array<std::string_view, 22> glyphs = {
-      "c0bm-3,-2er3fd3gl3hu2",
-      "c0u3ged5rl2",
-      "c0bm-3,-2er3fgm-4,2dr5",
-      "c0bm-3,-2er3fglrfdgl3h",
-      "c0bm+1,-3g5r6bm-1,-2d3",
-      "c0bm+2,-3l5d2r4fdgl3h",
-      "c0bm+2,-2hl3gd3fr3eu1hl3",
-      "c0bm-2,-2ur5g4d",
-      "c0bul2her3fgl3gdfr3euh",
-      "c0bm-3,1fr3eu3hl3gfr4",
-      "nl4nr4nu4nd4",
-      "c0bm-3,+2u3e2f2d3bm-4,-2c0r3",
-      "c0bm-3,+2u5r3fgl3r3fdgl3",
-      "c0bm+1,-2hl2gd3fr2e",
-      "c0bm-3,+1u4r3fd3gl3",
-      "c0bm+1,-3l4d5r4bm-1,-3l2",
-      "c0bm+1,-3l4d5u2r3",
-      "c0bm+1,-2hl2gd3fr2eul",
-      "c0bm+1,-3d5u3l4u2d5",
-      "c0bm-1,0u3rl2rd5rl2r",
-      "c0bm+1,-3l2r2ld5l3hu",
-      "ne4nf4ng4nh4",
-  };
-  return glyphs;
-}
+const std::array<std::string_view, 22>& smallGlyphs() { return smallGlyphTexts; }
 
 void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
                 float width) {
@@ -654,8 +522,8 @@ void DrawSymbol(Station& st, std::string_view symbol, float course, float speed,
     icon.dot(0, 0, s == 'l' ? ((colour < 0 ? -colour : colour) / 10) & 15 : icon.colour);
     if (s == 'l') {
       areaObject(icon, speed, course, width);
-    } else if (!drawPunctuation(icon, s, course) && !drawCapital(icon, s) && !drawBracketed(icon, s, course)) {
-      drawSmall(icon, s);
+    } else {
+      drawGlyph(icon, s, course);
     }
   }
   st.errors.traceText = "Finished Draw Symbol";
