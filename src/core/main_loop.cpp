@@ -320,7 +320,10 @@ void mainLoop(Station& st) {
   // A trapped error ends only its pass (or is retried); the loop itself never stops on one. Every
   // pass ends with the tables whole (the decoder and the message screens patch tables outside the
   // list procedures too, so each pass is checked as a whole).
+  // A quit request (window closed, signal) is taken here, between passes, where no update is half
+  // done; the key reads of the pass and of its prompts take it too.
   for (;;) {
+    st.platform.endIfQuitRequested();
     runTrapped(st, [&] { mainLoopPass(st); });
     checkTableInvariants(st);
   }

@@ -43,6 +43,7 @@ void startWaitIfNext(Platform::Impl& p, double now) {
 
 std::string Platform::inkey() {
   poll();
+  endIfQuitRequested();
   Impl& p = *impl_;
   double now = elapsed();
   if (scriptKeyReady(*this, p, now)) {

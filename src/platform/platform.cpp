@@ -14,7 +14,7 @@
 namespace {
 
 // Set by SIGINT, SIGTERM and SIGHUP (a service manager stopping the station, a closed terminal);
-// the next poll turns it into the end of the program.
+// the next poll latches it as a quit request.
 volatile std::sig_atomic_t quitSignal = 0;
 
 void onQuitSignal(int) { quitSignal = 1; }
@@ -78,11 +78,22 @@ void Platform::poll() {
   }
   if (p.backend->quitRequested()) p.quit = true;
   p.present(false);
-  if (p.quit) throw EndProgram{0};
   if (options_.runFor > 0 && elapsed() >= options_.runFor) throw EndProgram{0};
 }
 
 void Platform::requestQuit() { impl_->quit = true; }
+
+bool Platform::quitRequested() const { return impl_->quit; }
+
+void Platform::endIfQuitRequested() {
+  if (impl_->quit && impl_->quitHolds == 0) throw EndProgram{0};
+}
+
+void Platform::holdQuit() { ++impl_->quitHolds; }
+
+void Platform::releaseQuit() {
+  if (impl_->quitHolds > 0) --impl_->quitHolds;
+}
 
 void Platform::sound(double frequency, double ticks) {
   Tone tone{frequency, ticks};

@@ -27,10 +27,13 @@
 // line each with the program's time (logEvent), so that a service manager's journal shows them.
 //
 // Waiting: the program keeps its blocking style (a prompt waits for its answer). Every wait polls
-// `poll()`, which pumps window events, presents the visible page at most every 16 ms, and throws
-// `EndProgram` when the program must end (window closed, SIGINT/SIGTERM/SIGHUP, `--run-for` elapsed).
-// `main` catches it. A wait that repeats must call sleep() between its polls: on the virtual
-// clock nothing else moves time.
+// `poll()`, which pumps window events and presents the visible page at most every 16 ms. A quit
+// request (window closed, SIGINT/SIGTERM/SIGHUP) is latched there and taken where the program
+// waits for the operator: the next key read throws `EndProgram`, unless a change to the station's
+// tables is in progress (holdQuit), and the main loop takes it before each pass. So every other
+// wait runs to its end and the program never stops half way through an update. `--run-for` ends
+// the program at any poll (it writes no backup). `main` catches EndProgram. A wait that repeats
+// must call sleep() between its polls: on the virtual clock nothing else moves time.
 //
 // Nothing here is thread-safe; the program is single-threaded (the window backend's sound runs
 // on SDL's audio thread behind its own lock).
@@ -249,7 +252,8 @@ class Platform {
   // One key without waiting: "" none, one character, or two characters "\0" + PC scan code for an
   // extended key (Up 72, Down 80, Left 75, Right 77, PgUp 73, PgDn 81, Ctrl-PgUp 132, Ctrl-PgDn
   // 118, Home 71, End 79, Ins 82, Del 83, F1..F10 59..68, Alt-letters altScanCode). Esc 27, Tab
-  // 9, BS 8, Enter 13, Ctrl-A..Ctrl-Z 1..26. Polls first (so it may throw EndProgram).
+  // 9, BS 8, Enter 13, Ctrl-A..Ctrl-Z 1..26. Polls first, then takes a latched quit request
+  // (endIfQuitRequested), so it may throw EndProgram.
   // Scripted keys come first, one per call, each when inkey is called at least 0.05 clock seconds
   // after the previous scripted key was delivered; a {wait N} delivers nothing until N clock
   // seconds passed from the moment the script reached it; {shot}/{text} are written when the next
@@ -290,13 +294,21 @@ class Platform {
 
   // ---- Waiting ----
   // Pumps events (keys typed join the type-ahead), presents the visible page (at most every
-  // 16 ms of real time), and throws EndProgram when the program must end: the window was closed,
-  // SIGINT/SIGTERM arrived, requestQuit was called, or --run-for clock seconds have passed
-  // (elapsed() >= runFor). Once due, every later poll throws again, so clean-up after catching it
-  // must not wait. Every wait of the program calls it.
+  // 16 ms of real time), latches a quit request (the window was closed, SIGINT/SIGTERM/SIGHUP arrived),
+  // and throws EndProgram once --run-for clock seconds have passed (elapsed() >= runFor; every
+  // later poll throws again, so clean-up after catching it must not wait). Every wait of the
+  // program calls it.
   void poll();
-  // Requests the end of the program; the next poll throws.
+  // Requests the end of the program, as closing the window does; quitRequested tells whether one
+  // is latched.
   void requestQuit();
+  bool quitRequested() const;
+  // Throws EndProgram when a quit was requested and no hold is in force. inkey() calls it after
+  // its poll; the main loop calls it before each pass.
+  void endIfQuitRequested();
+  // While held (holds nest), a quit request waits: the station's tables are being changed.
+  void holdQuit();
+  void releaseQuit();
 
   // ---- Events ----
   // Writes "tarn: YYYY-MM-DD HH:MM:SS text" (the program's local time) to standard error and keeps

@@ -71,6 +71,7 @@ struct Platform::Impl {
   int injectedWriteError = 0;
 
   bool quit = false;
+  int quitHolds = 0;  // holdQuit calls not yet released
   std::mt19937_64 random{0};
 
   // Helpers used across the implementation files.

@@ -84,11 +84,13 @@ void checkTableInvariants(const Station& st) {
 #endif
 }
 
-TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_exceptions()) { ++st.lists.openCommits; }
+TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_exceptions()) {
+  ++st.lists.openCommits;
+  st.platform.holdQuit();
+}
 
 TableCommit::~TableCommit() {
+  st_.platform.releaseQuit();
   --st_.lists.openCommits;
   if (st_.lists.openCommits == 0 && std::uncaught_exceptions() == exceptions_) checkTableInvariants(st_);
 }
-
-bool tableUpdateOpen(const Station& st) { return st.lists.openCommits > 0; }

@@ -21,7 +21,7 @@ void checkTableInvariants(const Station& st);
 // One commit to the tables: a procedure that moves several tables together holds one for its
 // whole run. Commits nest; when the outermost ends normally the tables are whole again and are
 // checked (an exception leaves its commit unchecked: the error's recovery decides what follows).
-// While one is open, tableUpdateOpen is true and a quit request waits for its end.
+// While one is open, a quit request (window closed, signal) waits for its end.
 class TableCommit {
  public:
   explicit TableCommit(Station& st);
@@ -33,5 +33,3 @@ class TableCommit {
   Station& st_;
   int exceptions_;
 };
-
-bool tableUpdateOpen(const Station& st);

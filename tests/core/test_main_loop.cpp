@@ -309,3 +309,47 @@ TEST(MainLoop, MouseOnTheAuxiliaryPortMovesTheCursor) {
   EXPECT_EQ(mouse->waiting(), 0);
   EXPECT_LT(t.st.map.view.cursorLon, before);
 }
+
+namespace {
+
+// A TNC port at which the window is closed (or a signal arrives) as the station writes its first
+// bytes.
+class QuitOnFirstWrite : public FakeSerial {
+ public:
+  explicit QuitOnFirstWrite(Platform& p) : platform(p) {}
+  void write(std::string_view bytes) override {
+    if (written.empty()) platform.requestQuit();
+    FakeSerial::write(bytes);
+  }
+  Platform& platform;
+};
+
+}  // namespace
+
+// A quit that arrives while the station sends its queued lines (a wait after each) lets the pass
+// finish: every queued line goes out, the KAM is switched back to its own port, and the loop ends
+// before its next pass.
+TEST(MainLoop, AQuitDuringAnUpdateTakesEffectWhenThePassHasEnded) {
+  TestStation t;
+  auto port = std::make_unique<QuitOnFirstWrite>(t.platform);
+  QuitOnFirstWrite* tnc = port.get();
+  t.st.ports.tnc = std::move(port);
+  t.st.transmit.kamBothPorts = true;
+  t.st.transmit.outgoingLines = {"W1AW     :ack1", "K3ABC    :ack2"};
+  bool ended = false;
+  try {
+    mainLoop(t.st);
+  } catch (const EndProgram& end) {
+    ended = true;
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(tnc->written,
+            "W1AW     :ack1\r~aW1AW     :ack1\r|a"
+            "K3ABC    :ack2\r~aK3ABC    :ack2\r|a");
+  EXPECT_TRUE(t.st.transmit.outgoingLines.empty());
+  // Before the next pass: a line waiting now is left for the next start.
+  tnc->feed("N0CALL>TARN:a line that arrived as the station ended\r");
+  EXPECT_THROW(mainLoop(t.st), EndProgram);
+  EXPECT_GT(tnc->waiting(), 0);
+}

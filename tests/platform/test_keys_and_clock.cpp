@@ -135,12 +135,24 @@ TEST(Clock, RunForEndsTheProgramAfterItsClockSeconds) {
   EXPECT_THROW(p.inkey(), EndProgram);
 }
 
-TEST(Clock, QuitRequestEndsAtTheNextPoll) {
+// A quit request lets every wait run to its end and is taken at the next key read, or once the
+// holds on it are released.
+TEST(Clock, QuitRequestTakenAtTheNextKeyReadOutsideAHold) {
   TempDir dir;
   Platform p(headlessOptions(dir.path));
   p.poll();
   p.requestQuit();
-  EXPECT_THROW(p.poll(), EndProgram);
+  EXPECT_NO_THROW(p.poll());
+  EXPECT_NO_THROW(p.sleep(0.5));
+  EXPECT_TRUE(p.quitRequested());
+  p.holdQuit();
+  p.holdQuit();
+  EXPECT_NO_THROW(p.inkey());
+  p.releaseQuit();
+  EXPECT_NO_THROW(p.inkey());
+  p.releaseQuit();
+  EXPECT_THROW(p.inkey(), EndProgram);
+  EXPECT_THROW(p.endIfQuitRequested(), EndProgram);
 }
 
 TEST(Speaker, TonesAreRecordedInOrder) {

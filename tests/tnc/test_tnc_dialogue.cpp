@@ -312,7 +312,7 @@ TEST(RestoreTncAndQuit, QRestoresTheTncAndEndsTheProgram) {
 TEST(QuitStation, RestoresTheTncWithoutWaitingOnAnEndingProgram) {
   DialogueStation d;
   d.t.platform.writeLines("SYSTEM\\RESTORE.TNC", {"ECHO ON", "FLOW ON"});
-  d.t.platform.requestQuit();  // every wait would now end the program at once
+  d.t.platform.requestQuit();  // the window was closed
   quitStation(d.st);
   EXPECT_EQ(d.sent(),
             "\x03"
