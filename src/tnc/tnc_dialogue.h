@@ -21,5 +21,5 @@ void tncTerminal(Station& st, std::string_view which, std::string_view banner);
 // (throws EndProgram with tncRestored set). Any other key returns to the station.
 void restoreTncAndQuit(Station& st);
 // The quit's TNC restore and BAKS\BACKUP.BK without its questions and without waiting (the program
-// is already ending: the window was closed or SIGINT/SIGTERM arrived, and every wait would end at once).
+// is already ending: the window was closed or SIGINT/SIGTERM arrived, and nobody is there to answer).
 void quitStation(Station& st);
