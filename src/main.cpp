@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/serial_ports.h"
 #include "tnc/tnc_dialogue.h"
+#include "tncsim/sim_port.h"
 
 namespace fs = std::filesystem;
 
@@ -313,6 +314,7 @@ int main(int argc, char** argv) {
     chooseStationDir(c);
     bindPorts(c);
     checkTncLog(c);
+    c.options.openSimPort = openSimulatorPort;
   } catch (const UsageError& e) {
     std::cerr << "tarn: " << e.message << "\n" << kUsage;
     return 2;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "map/zoom.h"
-#include "tnc/recovery.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/startup.h"
 #include "core/station_state.h"
@@ -18,7 +19,6 @@
 #include "stations/list_screens.h"
 #include "stations/table_invariants.h"
 #include "tnc/ports.h"
-#include "tnc/recovery.h"
 #include "tnc/transmit.h"
 #include "ui/dispatch.h"
 
@@ -186,34 +186,6 @@ void soundAlarm(Station& st) {
 }
 
 }  // namespace
-
-std::string readTncLine(Station& st, double timeout) {
-  LoopState& l = st.loop;
-  double start = now(st);
-  std::string line;
-  for (;;) {
-    if (std::fabs(now(st) - start) >= timeout) {
-      line = l.rxPartial;
-      l.rxPartial.clear();
-      break;
-    }
-    size_t cr = l.rxPartial.find('\r');
-    if (cr != std::string::npos) {
-      line = l.rxPartial.substr(0, cr);
-      l.rxPartial.erase(0, cr + 1);
-      break;
-    }
-    int waiting = tncWaiting(st);
-    if (waiting > 0) {
-      l.rxPartial += tncRead(st, waiting);
-    } else {
-      st.platform.sleep(kIdleSleep);
-    }
-  }
-  size_t drop = 0;
-  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < ' ' && line[drop] != 2) ++drop;
-  return line.substr(drop);
-}
 
 void receiveTncLines(Station& st) {
   double began = now(st);

@@ -9,7 +9,6 @@ void mainLoop(Station& st);      // never returns (EndProgram ends the program)
 void mainLoopPass(Station& st);  // one pass
 void housekeeping(Station& st);
 void receiveTncLines(Station& st);
-std::string readTncLine(Station& st, double timeout);
 void showChannelLoad(Station& st);
 // The notices shown after each key command: the NETCON caution and the NEW BULLETIN alert.
 void afterCommandNotices(Station& st);

@@ -5,6 +5,7 @@
 
 #include "config/config_file.h"
 #include "core/main_loop.h"
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/status_lines.h"
@@ -15,7 +16,6 @@
 #include "map/redraw.h"
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
-#include "tnc/recovery.h"
 
 namespace {
 

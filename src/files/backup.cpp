@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/table_invariants.h"
-#include "tnc/recovery.h"
 
 namespace {
 
@@ -311,8 +310,7 @@ std::string saveAnswer(Station& st, const std::string& prompt) {
 bool directoryMissing(Station& st, const std::string& name) {
   size_t slash = name.rfind('\\');
   if (slash == std::string::npos || slash == 0) return false;
-  std::error_code ignored;
-  return !std::filesystem::is_directory(st.platform.hostPath(name.substr(0, slash)), ignored);
+  return !st.platform.directoryExists(name.substr(0, slash));
 }
 
 // The station's own files, which no backup may replace: the configuration and the map lists at
@@ -320,10 +318,15 @@ bool directoryMissing(Station& st, const std::string& name) {
 // README, and any other file already there that is not a backup (a backup begins with its map
 // view line "c,").
 bool replacesStationData(Station& st, const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path relative = fs::path(st.platform.hostPath(path)).lexically_relative(st.platform.hostPath(""));
+  // hostPath keeps every name inside the station directory, so the host path begins with it.
+  std::string root = st.platform.hostPath("");
+  std::string full = st.platform.hostPath(path);
   std::vector<std::string> parts;
-  for (const fs::path& part : relative) parts.push_back(upper(part.string()));
+  for (size_t at = root.size(); at < full.size();) {
+    size_t end = std::min(full.find('/', at), full.size());
+    if (end > at) parts.push_back(upper(full.substr(at, end - at)));
+    at = end + 1;
+  }
   if (parts.empty()) return true;
   if (parts.size() == 1 && (left(parts[0], 7) == "CFIG68C" || left(parts[0], 7) == "MAPLIST")) return true;
   if (parts.size() > 1 && (parts[0] == "SYSTEM" || parts[0] == "MAPS" || parts[0] == "README")) return true;
@@ -458,8 +461,7 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
 }
 
 bool writeQuitBackup(Station& st) {
-  std::error_code ignored;
-  std::filesystem::create_directory(st.platform.hostPath(kBackupDir), ignored);
+  st.platform.makeDirectory(kBackupDir);
   return writeBackupLines(st, completeBackupName(kQuitBackup, kBackupDir));
 }
 

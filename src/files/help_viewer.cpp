@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "map/features.h"
 #include "map/symbols.h"
-#include "tnc/recovery.h"
 
 namespace {
 

@@ -3,13 +3,12 @@
 #include "map/map_files.h"
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
-#include "tnc/recovery.h"
 
 namespace {
 
@@ -193,8 +192,7 @@ void loadMap(Station& st, int entry) {
   std::vector<std::string> lines;
   if (!st.platform.readLines(path, lines)) {
     std::string dir = directoryOf(path);
-    std::error_code ignored;
-    if (!dir.empty() && !std::filesystem::is_directory(st.platform.hostPath(dir), ignored)) {
+    if (!dir.empty() && !st.platform.directoryExists(dir)) {
       showAlertLine(st, "Maps or MAPS directory not found!", 12);
       return;
     }

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/cursor.h"
 #include "map/projection.h"
-#include "tnc/recovery.h"
 
 namespace {
 

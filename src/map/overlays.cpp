@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/labels.h"
 #include "map/plotting.h"
 #include "stations/position_text.h"
-#include "tnc/recovery.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "map/cursor.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
+#include "map/overlays.h"
 #include "map/plotting.h"
 #include "map/projection.h"
 #include "map/screen_notes.h"
@@ -80,3 +81,10 @@ void showMap(Station& st) {
 }
 
 void redrawMap(Station& st) { chooseMap(st); }
+
+void redrawStation(Station& st, int row) {
+  if (row < 0 || row >= kTableRows) return;
+  DrwUnit(st, 0, st.lists.positionList[row], st.lists.specialMark[row], st.ui.showJustText, 0, 0);
+}
+
+std::string redrawGridSquares(Station& st) { return drawGridSquares(st); }

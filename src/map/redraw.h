@@ -1,6 +1,11 @@
 #pragma once
 // The map redraw: choosing the map that covers the view, loading it, and the whole sequence that
 // repaints the map screen. redrawMap is the one entry point that repaints the map.
+//
+// This is also the seam through which the subsystems outside map/ that change what the map shows
+// (the transmit schedules) have it drawn: one station again, or the grid-square overlay.
+
+#include <string>
 
 struct Station;
 
@@ -12,3 +17,9 @@ void showMap(Station& st);
 void redrawMap(Station& st);
 // The slot a redraw draws: the locked one, else the one drawn last.
 int slotInUse(const Station& st);
+
+// Draws position record `row` over the picture as a plain redraw, with its special mark and the
+// SHOW JUST selection.
+void redrawStation(Station& st, int row);
+// Draws the grid-square overlay and answers the locator of the cursor.
+std::string redrawGridSquares(Station& st);

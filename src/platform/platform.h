@@ -61,6 +61,14 @@ struct TrappedError {
   int code = 0;
 };
 
+class SerialPort;
+
+// Opens the port of a "sim" binding on the program clock `clock` (seconds since the start),
+// replaying the capture at host path `capturePath` ("" for none). Null, with `error` filled, when it
+// cannot. The platform holds no TNC simulator: the program supplies one (tools/tncsim).
+using SimPortFactory = std::function<std::unique_ptr<SerialPort>(
+    std::function<double()> clock, const std::string& binding, const std::string& capturePath, std::string& error)>;
+
 // What the command line asks of the platform (parsed by main.cpp).
 struct PlatformOptions {
   std::string stationDir;               // the station directory (holds SYSTEM/, MAPS/, ...)
@@ -73,6 +81,7 @@ struct PlatformOptions {
   std::string screenshot;                 // PNG of the visible page at the end
   std::string textOut;                    // text-cell shadow at the end
   std::string display = "VGA";            // "VGA", "EGA" or "CGA": which display probes succeed
+  SimPortFactory openSimPort;             // opens "sim" bindings; unset, they fail to open
 };
 
 // A rectangle of pixels taken with getBlock and put back with putXor.
@@ -88,7 +97,7 @@ struct Tone {
   double ticks = 0;
 };
 
-// A serial port, a TCP connection to a TNC, the built-in TNC simulator, or nothing.
+// A serial port, a TCP connection to a TNC, the TNC simulator, or nothing.
 // Reads never block. Bits 0 (DTR) and 1 (RTS) of the modem-control register are driven on real
 // devices and recorded elsewhere.
 class SerialPort {
@@ -330,7 +339,8 @@ class Platform {
   // as relative to the station directory whatever its drive or leading backslash; "." and ".."
   // components and a dot ending a component are dropped, so no name reaches outside it.
   std::string hostPath(std::string_view dosName) const;
-  bool fileExists(std::string_view dosName) const;  // a regular file
+  bool fileExists(std::string_view dosName) const;       // a regular file
+  bool directoryExists(std::string_view dosName) const;  // a directory ("" is the station directory)
   // Reads a text file as lines (CR LF, LF or CR endings; a last line without an ending counts;
   // a Ctrl-Z at the end is dropped). Returns false when it does not exist.
   bool readLines(std::string_view dosName, std::vector<std::string>& lines) const;

@@ -70,24 +70,10 @@ std::string findCaptureFile(const std::string& capture, const std::string& stati
   return std::filesystem::exists(inStation, ignored) ? inStation.string() : capture;
 }
 
-bool checkPortSpec(std::string_view binding, const std::string& stationDir, std::string& error) {
-  PortSpec parsed;
-  if (!parsePortSpec(binding, parsed, error)) return false;
-  if (parsed.kind != PortSpec::Sim || parsed.capture.empty()) return true;
-  std::vector<CaptureStep> steps;
-  return loadCapture(findCaptureFile(parsed.capture, stationDir), steps, error);
-}
-
 void LoggedPort::write(std::string_view bytes) {
   log_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   log_.flush();  // a log that survives a crash is the point of keeping it
   inner_->write(bytes);
-}
-
-TncSimulator* simulatorOf(SerialPort* port) {
-  if (auto* logged = dynamic_cast<LoggedPort*>(port)) port = &logged->inner();
-  auto* sim = dynamic_cast<SimPort*>(port);
-  return sim ? &sim->simulator() : nullptr;
 }
 
 std::string Platform::comSpec(int n) const {
@@ -119,16 +105,15 @@ std::unique_ptr<SerialPort> Platform::openComPort(int n, int baud, bool isTnc, s
     case PortSpec::Tcp:
       port = openTcpPort(parsed.host, parsed.service, error);
       break;
-    case PortSpec::Sim: {
-      std::vector<CaptureStep> steps;
-      if (!parsed.capture.empty() && !loadCapture(findCaptureFile(parsed.capture, options_.stationDir), steps, error)) {
+    case PortSpec::Sim:
+      if (!options_.openSimPort) {
+        error = "cannot be opened: this program has no TNC simulator";
         break;
       }
-      auto sim = std::make_unique<SimPort>([this] { return elapsed(); }, binding);
-      sim->simulator().setCapture(std::move(steps));
-      port = std::move(sim);
+      port = options_.openSimPort([this] { return elapsed(); }, binding,
+                                  parsed.capture.empty() ? "" : findCaptureFile(parsed.capture, options_.stationDir),
+                                  error);
       break;
-    }
   }
   if (!port) {
     error = name + " (" + binding + ") " + error;

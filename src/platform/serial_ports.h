@@ -6,7 +6,8 @@
 //                      0 and 1 of the modem-control register (where the device has them: a
 //                      pseudo-terminal has not, and the register is then only recorded)
 //   tcp:HOST:PORT      a TCP connection to a TNC; a refused or unreachable peer fails within ~2 s
-//   sim, sim:CAPTURE   the built-in TNC simulator on the program's clock, replaying CAPTURE
+//   sim, sim:CAPTURE   the TNC simulator on the program's clock, replaying CAPTURE: opened through
+//                      PlatformOptions::openSimPort, which the program supplies (tools/tncsim)
 //   none               nothing: reads find nothing, writes are swallowed (and logged with --tnc-log)
 //
 // A port that cannot be opened says why in plain words after "COMn: (binding) ": no such device,
@@ -23,7 +24,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "tncsim/tnc_simulator.h"
 
 struct PortSpec {
   enum Kind { None, Device, Tcp, Sim } kind = None;
@@ -38,30 +38,9 @@ bool parsePortSpec(std::string_view binding, PortSpec& out, std::string& error);
 // The file a "sim:CAPTURE" binding names: as given when it exists (absolute or from the current
 // directory), else below the station directory.
 std::string findCaptureFile(const std::string& capture, const std::string& stationDir);
-// Checks a binding before the program starts: it parses, and a capture it names exists and reads.
-bool checkPortSpec(std::string_view binding, const std::string& stationDir, std::string& error);
 
 std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error);
 std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error);
-
-// The built-in TNC simulator as a port.
-class SimPort : public SerialPort {
- public:
-  SimPort(TncSimulator::Clock clock, std::string description)
-      : tnc_(std::move(clock)), description_(std::move(description)) {}
-  int waiting() override { return tnc_.waiting(); }
-  std::string read(int maxBytes) override { return tnc_.read(maxBytes); }
-  void write(std::string_view bytes) override { tnc_.write(bytes); }
-  int modemControl() override { return modemControl_; }
-  void setModemControl(int value) override { modemControl_ = value; }
-  std::string description() const override { return description_; }
-  TncSimulator& simulator() { return tnc_; }
-
- private:
-  TncSimulator tnc_;
-  std::string description_;
-  int modemControl_ = 3;
-};
 
 // The port "none".
 class NonePort : public SerialPort {
@@ -95,6 +74,3 @@ class LoggedPort : public SerialPort {
   std::unique_ptr<SerialPort> inner_;
   std::ofstream log_;
 };
-
-// The simulator behind a port opened from a "sim" binding (through a LoggedPort too), or null.
-TncSimulator* simulatorOf(SerialPort* port);

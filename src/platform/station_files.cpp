@@ -160,6 +160,8 @@ long long Platform::fileSize(std::string_view dosName) const {
   return static_cast<long long>(info.st_size);
 }
 
+bool Platform::directoryExists(std::string_view dosName) const { return isDirectory(hostPath(dosName)); }
+
 bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lines) const {
   lines.clear();
   std::string path = hostPath(dosName);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "tnc/ports.h"
-#include "tnc/recovery.h"
 
 namespace {
 

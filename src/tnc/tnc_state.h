@@ -2,8 +2,8 @@
 // State of the TNC link: the two serial ports and the transmit schedules.
 //
 // The tnc/ folder owns the ports (ports.h: opening them, the primitives every subsystem reads and
-// writes them through, the terminal onto the auxiliary port) and the recovery routine for trapped
-// run-time errors (recovery.h).
+// writes them through, the terminal onto the auxiliary port), the reading of TNC lines, the TNC
+// dialogue and the transmit schedules.
 //
 // Invariants: `tnc` and `aux` are null while their port is closed or could not be opened; the
 // station runs on without them, and the primitives treat a null port as one with nothing waiting

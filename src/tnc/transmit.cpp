@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/messages.h"
-#include "map/overlays.h"
-#include "map/plotting.h"
+#include "map/redraw.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "tnc/ports.h"
@@ -172,7 +170,7 @@ void refreshOwnTime(Station& st) {
     setField(own, positionField::receivedTime, mid(st.time.reportTimeStamp, 2, 6));
     setField(own, positionField::reportTimeStamp, st.time.reportTimeStamp);
   } else if (st.screen.screenCode == "MAP") {
-    DrwUnit(st, 0, own, st.lists.specialMark[0], st.ui.showJustText, 0, 0);
+    redrawStation(st, 0);
   }
 }
 
@@ -314,7 +312,7 @@ void sendObject(Station& st, std::string_view mark, int row) {
   if (!due && !forced(st)) return;
   const std::string& record = t.positionList[row];
   if (st.screen.screenCode == "MAP" && st.df.circlePlot != 2) {
-    DrwUnit(st, 0, record, t.specialMark[row], st.ui.showJustText, 0, 0);
+    redrawStation(st, row);
   }
   announceSend(st);
   waitPlain(st, 0.4 * st.loop.hfRateFactor);
@@ -426,7 +424,7 @@ void setGridSquareHeader(Station& st) {
     setField(own, positionField::reportTimeStamp, st.time.reportTimeStamp);
     return;
   }
-  std::string header = padTo("@" + drawGridSquares(st) + "]", latestField::reportTimeStamp.width);
+  std::string header = padTo("@" + redrawGridSquares(st) + "]", latestField::reportTimeStamp.width);
   setField(latest, latestField::reportTimeStamp, header);
   setField(own, positionField::reportTimeStamp, header);
   setField(own, positionField::ownText, field(latest, latestField::beaconText));

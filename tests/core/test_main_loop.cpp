@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "support/fake_serial.h"
 #include "support/test_station.h"
+#include "tnc/ports.h"
 
 namespace {
 

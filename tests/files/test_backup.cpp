@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/recovery.h"
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "files/backup.h"
 #include "support/demo_station.h"
-#include "tnc/recovery.h"
 #include "ui/keyed_station.h"
 
 namespace fs = std::filesystem;

@@ -22,6 +22,7 @@
 #include "core/station_state.h"
 #include "map/projection.h"
 #include "platform/platform.h"
+#include "tncsim/sim_port.h"
 
 struct TestStation {
   std::filesystem::path dir;
@@ -72,6 +73,7 @@ struct TestStation {
     o.display = display;
     o.keys = keys;
     o.comSpecs = {"none", "none", "none", "none"};
+    o.openSimPort = openSimulatorPort;
     return o;
   }
 };

@@ -44,6 +44,7 @@ struct PortStation {
     o.tncLog = tncLog;
     o.keys = keys;
     o.runFor = runFor;
+    o.openSimPort = openSimulatorPort;
     return o;
   }
 };

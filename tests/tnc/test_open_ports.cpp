@@ -8,6 +8,7 @@
 #include "port_station.h"
 #include "support/fake_serial.h"
 #include "tnc/ports.h"
+#include "tncsim/sim_port.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "platform/serial_ports.h"
 #include "port_station.h"
+#include "tncsim/sim_port.h"
 
 namespace {
 

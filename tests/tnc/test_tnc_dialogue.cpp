@@ -13,6 +13,7 @@
 #include "port_station.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
+#include "tncsim/sim_port.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "support/test_station.h"
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
+#include "tncsim/sim_port.h"
 #include "ui/dispatch.h"
 
 namespace {
@@ -96,6 +97,7 @@ struct TxStation {
     o.clockStart = clock;
     o.comSpecs = {"sim", "none", "none", "none"};
     o.keys = keys;
+    o.openSimPort = openSimulatorPort;
     return o;
   }
 };

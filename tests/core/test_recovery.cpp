@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/recovery.h"
 #include "core/text.h"
-#include "port_station.h"
-#include "tnc/recovery.h"
+#include "tnc/port_station.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Recovery from trapped run-time errors: what the operator sees and what becomes of the step.
 
-#include "tnc/recovery.h"
+#include "core/recovery.h"
 
 #include <algorithm>
 #include <new>
