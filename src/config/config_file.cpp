@@ -320,10 +320,10 @@ void askConfigExtension(Station& st) {
   int rows = st.screen.textRows;
   st.platform.printAt(rows - 1, 1, " You may specify a 3 char extension to your CFIG filename so that when you",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, rows - 1, 14);
+  boxRow(st, rows - 1, kYellow);
   st.platform.printAt(rows, 1, " invoke TARN from DOS, you can use a /XXX switch to choose your CFIG file.",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, rows, 14);
+  boxRow(st, rows, kYellow);
   clearPromptLine(st);
   std::string answer =
       upper(trim(lineInput(st, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (TRN)", 4)));
@@ -359,7 +359,7 @@ void saveConfig(Station& st) {
   drawSettingsLine(st);
   if (!written) {
     // Over the controls line, which the next settings change redraws: the old file is left whole.
-    showAlertLine(st, "CONFIG NOT SAVED: " + writeFailureText(st, hostName(st)), 12);
+    showAlertLine(st, "CONFIG NOT SAVED: " + writeFailureText(st, hostName(st)), kLightRed);
     waitPlain(st, 3);
   }
 }

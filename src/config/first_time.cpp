@@ -65,11 +65,11 @@ std::string askAgain(Station& st, const std::string& prompt, int maxLength, bool
   std::string answer = ask(st, prompt, maxLength);
   bool hinted = false;
   while (!sensible(answer)) {
-    showAlertLine(st, hint, 12);
+    showAlertLine(st, hint, kLightRed);
     hinted = true;
     answer = ask(st, prompt, maxLength);
   }
-  if (hinted) showAlertLine(st, "", 0);
+  if (hinted) showAlertLine(st, "", kBlack);
   return answer;
 }
 
@@ -183,7 +183,8 @@ void askAuxPort(Station& st) {
     st.platform.print("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
   }
   bool warning = a > 2 || t > 2;
-  if (warning) showAlertLine(st, "WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!", 12);
+  if (warning)
+    showAlertLine(st, "WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!", kLightRed);
   if (!conflict && !warning) return;
   beep(st);
   waitPlain(st, 1);
@@ -194,7 +195,7 @@ void askAuxPort(Station& st) {
 }  // namespace
 
 void firstTimeQuestions(Station& st, const std::string& version) {
-  showStatusField(st, "", 0);
+  showStatusField(st, "", kBlack);
   std::string call = upper(ask(st, "Enter your radio CALLSIGN ?  ", 9));
   st.identity.ownCallsign = padTo(call.size() < 3 ? "NOCALL" : call, 9);
   st.ports.tncBaud = "9600";

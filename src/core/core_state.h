@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "platform/platform.h"
+
 // The program's version, sent in the first beacon of a new station and printed by --version.
 inline constexpr char kVersionText[] = "7.b";
 
@@ -39,8 +41,8 @@ struct ScreenState {
   int displayPage = 0;
   bool mapPageStale = true;
   bool screenSaverEnabled = false;
-  int textColour = 15;  // text foreground (tint off)
-  int backgroundColour = 0;
+  int textColour = kWhite;  // text foreground (tint off)
+  int backgroundColour = kBlack;
 };
 
 struct KeyboardState {

@@ -86,7 +86,7 @@ bool readGpsFix(Station& st) {
   PortState& p = st.ports;
   if (!p.gpsOnAux || p.gpsPaused) return false;
   if (auxWaiting(st) <= 40 || std::fabs(now(st) - st.loop.lastAuxPollTime) <= p.auxPollInterval) return true;
-  showStatusField(st, " Getting NMEA fix... ", 10);
+  showStatusField(st, " Getting NMEA fix... ", kLightGreen);
   while (auxWaiting(st) > 500) auxRead(st, 250);
   st.nav.courseTaken = false;
   st.nav.fixTaken = false;
@@ -110,12 +110,12 @@ bool switchSharedPort(Station& st) {
   int control = tncModemControl(st);
   double t = now(st);
   if ((control & 1) != 0 && std::fabs(t - st.loop.lastAuxPollTime) > p.auxPollInterval) {
-    showStatusField(st, " Toggling for NMEA...", 10);
+    showStatusField(st, " Toggling for NMEA...", kLightGreen);
     setTncModemControl(st, control & ~1);
     st.loop.hspToggleTime = t;
   }
   if ((control & 1) == 0 && std::fabs(t - st.loop.hspToggleTime) > 2.2) {
-    showStatusField(st, " HSP PORT TIME OUT...", 10);
+    showStatusField(st, " HSP PORT TIME OUT...", kLightGreen);
     setTncModemControl(st, control | 3);
     st.loop.lastAuxPollTime = t;
   }
@@ -210,7 +210,7 @@ void showChannelLoad(Station& st) {
     // Each received line is counted as 2 s of air time.
     int load = static_cast<int>(st.errors.packetCount * 200.0 / elapsed);
     if (load > 30) {
-      int colour = load > 90 ? 12 : (load > 60 ? 14 : 10);
+      int colour = load > 90 ? kLightRed : (load > 60 ? kYellow : kLightGreen);
       printRow(st, st.screen.textRows, 53, " Channel Load is at" + numberText(load) + "% ");
       boxRow(st, st.screen.textRows, colour, 416, 639);
     }
@@ -253,12 +253,12 @@ void housekeeping(Station& st) {
 
 void afterCommandNotices(Station& st) {
   if (st.loop.netconIndex != 0) {
-    showAlertLine(st, " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***", 12);
+    showAlertLine(st, " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***", kLightRed);
   }
   if (!st.messages.newBulletin || std::fabs(now(st) - st.loop.lastBulletinAlert) <= 10) return;
   st.loop.lastBulletinAlert = now(st);
   printRow(st, 1, 18, " NEW BULLETIN! CK B-PAGE ");
-  st.platform.box(132, 0, 346, st.screen.cellHeight, 13);
+  st.platform.box(132, 0, 346, st.screen.cellHeight, kLightMagenta);
   if (st.settings.quietMode) return;
   for (double frequency : {200.0, 700.0, 1500.0}) st.platform.sound(frequency, 3);
 }

@@ -65,7 +65,7 @@ void showAlertLine(Station& st, std::string_view text, int colour) {
 void clearPromptLine(Station& st) {
   int row = st.screen.textRows - 2;
   printRow(st, row, 1, std::string(79, ' '));
-  boxRow(st, row, 14);
+  boxRow(st, row, kYellow);
   st.platform.locate(row, 2);
 }
 
@@ -73,7 +73,7 @@ std::string askOnBottomLine(Station& st, std::string_view prompt) {
   int row = st.screen.textRows;
   std::string question = " " + std::string(prompt) + " ? _" + std::string(40, ' ');
   printRow(st, row, 1, left(question, 80));
-  boxRow(st, row, 14);
+  boxRow(st, row, kYellow);
   std::string key;
   double mark = st.platform.timer();
   while (key.empty() && sinceMark(st, mark) < 20) {

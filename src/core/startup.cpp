@@ -83,8 +83,8 @@ void setBuiltInDefaults(Station& st) {
   s.logBeacons = true;
 
   st.map.features = FeatureFlags{};
-  st.screen.textColour = 15;
-  st.screen.backgroundColour = 0;
+  st.screen.textColour = kWhite;
+  st.screen.backgroundColour = kBlack;
   st.ui.showJustText.clear();  // the SHOW JUST selection off
   st.decode.symbolBySsid = "aBfbYX's>SOjRkv";
   st.weather.tenMinuteRain[7] = 9;  // not started
@@ -104,7 +104,7 @@ void fillTables(Station& st) {
 void showSuspendedNotice(Station& st) {
   int row = st.screen.textRows;
   printRow(st, row, 1, " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
 }
 
 // Drops whatever the TNC printed while it was being set up, so the loop starts on a clean line.
@@ -124,7 +124,7 @@ void drawFirstScreen(Station& st) {
   printRow(st, row + 1, 1, "** Non-US stations should use text editor to center this map on your country **");
   int top = (row - 1) * st.screen.cellHeight;
   int bottom = (row + 1) * st.screen.cellHeight - 1;
-  st.platform.box(0, top, 639, bottom, 12);
+  st.platform.box(0, top, 639, bottom, kLightRed);
 }
 
 // The geometry of a 640x200 screen.
@@ -140,7 +140,7 @@ void probeDisplay(Station& st) {
   ScreenState& s = st.screen;
   Platform& p = st.platform;
   if (p.setMode(640, 350, 16)) {
-    p.setPalette(6, 6);
+    p.setPalette(kBrown, 6);
   } else {
     s.displayType = "EGA";
   }
@@ -148,7 +148,7 @@ void probeDisplay(Station& st) {
   if (s.displayType != "CGA") {
     s.maxTextRows = p.setTextRows(43) ? 43 : 25;
     p.setTextRows(25);
-    p.setPalette(6, 6);
+    p.setPalette(kBrown, 6);
     s.hasSecondPage = p.setPages(1, 1);
     p.setPages(0, 0);
     s.displayPage = 0;
@@ -171,7 +171,7 @@ void setTextRows(Station& st) {
   }
   // 43 rows and the low screen have 8-pixel cells; the boxes follow the cells.
   s.cellHeight = (s.textRows == 43 || s.halfScreenHeight == 100) ? 8 : 14;
-  if (s.displayType == "VGA") st.platform.setPalette(6, 6);
+  if (s.displayType == "VGA") st.platform.setPalette(kBrown, 6);
   if (s.textRows == 43) {
     printRow(st, 15, 10, "HIGH RESOLUTION 43 LINE MODE.  Hit any TARN command to continue...");
   } else {
@@ -269,7 +269,7 @@ void startStation(Station& st, const std::string& commandTail) {
   runTrapped(st, [&] { flushTnc(st); });
   runTrapped(st, [&] { drawFirstScreen(st); });
   // The first screen covered the status line's report; the alert line keeps it in sight.
-  if (!restoreFailure.empty()) showAlertLine(st, restoreFailure, 12);
+  if (!restoreFailure.empty()) showAlertLine(st, restoreFailure, kLightRed);
   st.errors.currentFileName = "COMM";
   st.errors.errorCode = 0;
   st.loop.started = true;

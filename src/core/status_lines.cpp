@@ -68,11 +68,11 @@ std::string deviceCell(const Station& st) {
 
 void drawCountdownLine(Station& st) {
   double now = st.platform.timer();
-  int boxColour = 0;
+  int boxColour = kBlack;
   if (st.ports.tncPortEnabled) {
     bool on = st.settings.transmitEnabled;
     printText(st, 1, 60, std::string(on ? " ToGo:" : " OFF! ") + std::string(15, ' '));
-    boxColour = on ? 12 : 13;
+    boxColour = on ? kLightRed : kLightMagenta;
     printText(st, 1, 66, countdownCells(st, now));
     sendPendingQuery(st);
   }
@@ -82,7 +82,7 @@ void drawCountdownLine(Station& st) {
   if (st.settings.streetOutput) printText(st, 1, 18, std::string(31, ' '));
   if (st.lists.trackedStation >= 0) {
     printText(st, 1, 23, " AUTO-TRACK MODE IS ON ");
-    boxRow(st, 1, 14, 180, 364);
+    boxRow(st, 1, kYellow, 180, 364);
   }
   if (st.nav.timeSyncPending) printText(st, 1, 17, " WAITING FOR NEXT GPS TIME... ");
   drawPortNotice(st);
@@ -90,7 +90,7 @@ void drawCountdownLine(Station& st) {
   std::string word = modeWord(st);
   if (word.empty()) return;
   printText(st, 2, 54, " Mode is set to  " + word);
-  boxRow(st, 2, 14, 420, 639);
+  boxRow(st, 2, kYellow, 420, 639);
 }
 
 std::string settingsLineText(const Station& st) {
@@ -112,7 +112,7 @@ void drawSettingsLine(Station& st) {
   int row = st.screen.textRows - 2;
   printText(st, row, 1, padTo(settingsLineText(st), 80));
   drawControlsLine(st);
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
 }
 
 std::string controlsLineText(Station& st) {
@@ -143,7 +143,7 @@ std::string controlsLineText(Station& st) {
 void drawControlsLine(Station& st) {
   int row = st.screen.textRows - 1;
   printText(st, row, 1, padTo(controlsLineText(st), 80));
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
 }
 
 bool portNoticeShowing(Station& st) {
@@ -159,7 +159,7 @@ void drawPortNotice(Station& st) {
   if (!portNoticeShowing(st)) return;
   constexpr int kColumn = 18;
   printText(st, 1, kColumn, padTo(" " + st.ports.portNotice, 81 - kColumn));
-  boxRow(st, 1, 12, (kColumn - 1) * 8, 639);
+  boxRow(st, 1, kLightRed, (kColumn - 1) * 8, 639);
 }
 
 namespace {

@@ -27,7 +27,8 @@ std::string addresseeOf(const DecodeState& d) {
 
 void warnRepeatedMessage(Station& st, const std::string& sender9) {
   if (soundsOn(st)) st.platform.sound(500, 2);
-  showAlertLine(st, " Your ACKS to " + sender9 + " may not be routed correctly.  Check your digipeater path", 12);
+  showAlertLine(st, " Your ACKS to " + sender9 + " may not be routed correctly.  Check your digipeater path",
+                kLightRed);
   if (soundsOn(st)) st.platform.sound(500, 2);
 }
 
@@ -94,7 +95,7 @@ void receiveMessage(Station& st) {
     } else {
       storeMail(st, d.callsign10, addressee, d.line, d.infoStart);
     }
-    frameViewLine(st, 5);
+    frameViewLine(st, kMagenta);
     return;
   }
   std::string kind = upper(mid(d.line, d.infoStart + 11, 3));
@@ -152,7 +153,7 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
   t.messageLines[t.mailNext] = padTo(key + mid(line, infoStart + 10, 71), mailWidth);
   if (st.screen.screenCode == "MAIL") {
     st.platform.printAt(24, 1, t.messageLines[t.mailNext], st.screen.textColour, st.screen.backgroundColour);
-    showStatusField(st, "READING THE MAIL", 13);
+    showStatusField(st, "READING THE MAIL", kLightMagenta);
   }
 }
 

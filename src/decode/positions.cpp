@@ -32,7 +32,7 @@ bool endsWith(const std::string& s, std::string_view tail) {
 int weatherAlarm(const Station& st, const std::string& record) {
   char symbol = flag(record, positionField::symbol);
   if (symbol != symbolWeather && symbol != symbolNwsSite) return 0;
-  int colour = 0;
+  int colour = kBlack;
   checkWeatherAlarm(st, record, colour);
   return colour;
 }

@@ -46,7 +46,7 @@ void bringReportsForward(Station& st, bool spread) {
 
 void answerQuery(Station& st, bool spread, bool directed) {
   DecodeState& d = st.decode;
-  frameViewLine(st, 4);
+  frameViewLine(st, kRed);
   float radius = 8192;
   float queryLat = 0;
   float queryLon = 0;

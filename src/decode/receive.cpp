@@ -49,7 +49,7 @@ void viewEcho(Station& st) {
   p.print("", true);
   p.printAt(rows - 1, 1, padTo(" " + left(st.decode.line, 78), 80), st.screen.textColour, st.screen.backgroundColour);
   p.printAt(rows, 1, padTo(legend, 80), st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, rows, 12);
+  boxRow(st, rows, kLightRed);
 }
 
 // The shared port carries the TNC while DTR is high; lines read while it carries the GPS are not
@@ -104,7 +104,7 @@ bool isTarnPrefix(const std::string& prefix) {
 
 void dgpsNotice(Station& st) {
   DecodeState& d = st.decode;
-  showStatusField(st, " DGPS ACTIVE ON FREQ", 11);
+  showStatusField(st, " DGPS ACTIVE ON FREQ", kLightCyan);
   if (st.nav.dgpsRelay && st.ports.gpsOnAux) auxWrite(st, mid(d.line, d.infoStart + 1) + "\r\n");
   if (at(d.line, d.infoStart + 20) == ".") d.packetClass = 1;
 }
@@ -114,7 +114,7 @@ void classifyFrame(Station& st) {
   DecodeState& d = st.decode;
   if (st.settings.gateFilter && instr(d.sourceEnd, d.line, "GATE") > 0) {
     d.lastEventTag = "GFL*";
-    frameViewLine(st, 12);
+    frameViewLine(st, kLightRed);
     return;
   }
   // An AEA TNC prints the digipeaters between source and destination, each behind a ">".
@@ -299,7 +299,7 @@ void ownPacketDigipeated(Station& st) {
   int row = st.screen.textRows - 2;
   st.platform.printAt(row, 1, " CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 13);
+  boxRow(st, row, kLightMagenta);
   if (soundsOn(st)) {
     for (int i = 0; i < 5; ++i) {
       st.platform.sound(800, 3);

@@ -338,7 +338,7 @@ void notWritten(Station& st, const std::string& path) {
   st.files.backupFailed = true;
   std::string why = writeFailureText(st, path);
   st.platform.logEvent("backup NOT written: " + why);
-  showAlertLine(st, "BACKUP NOT WRITTEN: " + why, 12);
+  showAlertLine(st, "BACKUP NOT WRITTEN: " + why, kLightRed);
   waitPlain(st, 3);
 }
 
@@ -421,7 +421,8 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
   st.files.backupFailed = false;
   int bottom = st.screen.textRows;
   blankRow(st, bottom);
-  printRowText(st, bottom - 1, 1, " Consider using FREQ-xxx.xx or HF-xxxxx.xx for saving stations on this freq.", 14);
+  printRowText(st, bottom - 1, 1, " Consider using FREQ-xxx.xx or HF-xxxxx.xx for saving stations on this freq.",
+               kYellow);
   std::string answer = saveAnswer(st, "Enter NONE or filename if other than (" + defaultName + ")");
   std::string name = saveFileName(answer, defaultName);
   blankRow(st, bottom - 1);
@@ -432,7 +433,7 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
   if (replacesStationData(st, path)) {
     recover(st, TrappedError{64});
     blankRow(st, bottom - 1);
-    printRowText(st, bottom - 1, 2, name + "-BadName", 12);
+    printRowText(st, bottom - 1, 2, name + "-BadName", kLightRed);
     return false;
   }
   // The station's own backup directory is made when it is missing (a new station directory has

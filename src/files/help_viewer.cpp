@@ -18,7 +18,7 @@ namespace {
 
 constexpr int pageLines = 23;
 constexpr double idleSeconds = 75;
-constexpr int footerColour = 11;
+constexpr int footerColour = kLightCyan;
 constexpr const char* footer = " F1(HELP)-FILES:   Use Down arrow key and PgDN to scroll.  Q to QUIT.          ";
 
 void put(Station& st, int row, int col, std::string_view text, int fg = -1, int bg = -1) {
@@ -162,10 +162,10 @@ void showNewUserHelp(Station& st) {
   std::string name = "HELPNEW.sys";
   viewTextFile(st, name, 0);
   int h = st.screen.cellHeight;
-  st.platform.fillBox(0, 0, 639, static_cast<int>(2.6 * h), 14);
-  put(st, 2, 3, " SIMPLIFIED HELP FOR NEW USERS ", 1, 14);
+  st.platform.fillBox(0, 0, 639, static_cast<int>(2.6 * h), kYellow);
+  put(st, 2, 3, " SIMPLIFIED HELP FOR NEW USERS ", kBlue, kYellow);
   st.screen.screenCode = "HELPNEW";
-  st.platform.box(0, 0, 639, 23 * h, 15);
+  st.platform.box(0, 0, 639, 23 * h, kWhite);
   put(st, 25, 1, " Hit any key to continue...");
   double mark = st.platform.timer();
   while (std::fabs(st.platform.timer() - mark) < 20) {
@@ -199,20 +199,20 @@ void showHelpPage(Station& st) {
       " ENTER or (+/-)  - Hook/Unhook (select) station. (+/- cycle through all objects)"};
   clearTextScreen(st);
   int h = st.screen.cellHeight;
-  st.platform.fillBox(0, 0, 639, static_cast<int>(1.3 * h), 14);
+  st.platform.fillBox(0, 0, 639, static_cast<int>(1.3 * h), kYellow);
   st.screen.screenCode = "HELP";
-  put(st, 1, 3, " HELP vr " + st.identity.versionText + " ", 1, 14);
+  put(st, 1, 3, " HELP vr " + st.identity.versionText + " ", kBlue, kYellow);
   int row = 3;
   for (const char* text : rowsText) put(st, row++, 1, text);
   put(st, row, 1, std::string(45, ' '));
-  st.platform.line(0, 10 * h, 639, 10 * h, 15);
-  st.platform.line(0, 17 * h, 639, 17 * h, 15);
-  st.platform.line(330, h, 330, 17 * h, 15);
+  st.platform.line(0, 10 * h, 639, 10 * h, kWhite);
+  st.platform.line(0, 17 * h, 639, 17 * h, kWhite);
+  st.platform.line(330, h, 330, 17 * h, kWhite);
   // The free record rows of the station tables stand for the memory figures of the text page.
   int freePositions = maxStations - st.lists.positionCount;
   int freeAll = maxAllRecords - st.lists.allCount;
-  put(st, 1, 52, " Memory:" + numberText(freePositions) + " " + numberText(freeAll) + " ", 1, 14);
-  st.platform.box(0, 0, 639, 23 * h, 15);
+  put(st, 1, 52, " Memory:" + numberText(freePositions) + " " + numberText(freeAll) + " ", kBlue, kYellow);
+  st.platform.box(0, 0, 639, 23 * h, kWhite);
   if (!st.settings.dxMode) return;
   put(st, 4, 2, "A - ALL DX spots");
   put(st, 6, 2, "D - DX Message List");

@@ -20,20 +20,20 @@ int px(float v) {
 }
 
 int rangeColour(float range) {
-  if (range > 255) return 13;
-  if (range > 127) return 11;
-  if (range > 63) return 12;
-  if (range > 31) return 14;
-  if (range > 15) return 10;
-  if (range > 7) return 9;
-  return 15;
+  if (range > 255) return kLightMagenta;
+  if (range > 127) return kLightCyan;
+  if (range > 63) return kLightRed;
+  if (range > 31) return kYellow;
+  if (range > 15) return kLightGreen;
+  if (range > 7) return kLightBlue;
+  return kWhite;
 }
 
 void centreCross(Station& st, const MapListEntry& e) {
   float scale = st.map.view.scale;
   if (!(e.range * 2 > scale && scale > e.range / 2)) return;
   ScreenPoint p = project(st, e.lat, e.lon);
-  int colour = e.range >= scale ? 14 : 15;
+  int colour = e.range >= scale ? kYellow : kWhite;
   st.platform.line(px(p.x - 3), px(p.y), px(p.x + 3), px(p.y), colour);
   st.platform.line(px(p.x), px(p.y - 3), px(p.x), px(p.y + 3), colour);
 }
@@ -64,7 +64,7 @@ void borderStatusLines(Station& st) {
                       st.screen.textColour, st.screen.backgroundColour);
   st.platform.printAt(rows, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, rows, 14);
+  boxRow(st, rows, kYellow);
 }
 
 }  // namespace

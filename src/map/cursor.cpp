@@ -14,8 +14,8 @@
 void captureCursorSprite(Station& st) {
   Platform& p = st.platform;
   PixelBlock under = p.getBlock(0, 0, 8, 6);
-  p.fillBox(0, 0, 8, 6, 0);
-  p.circle(4, 3, 4, 14);
+  p.fillBox(0, 0, 8, 6, kBlack);
+  p.circle(4, 3, 4, kYellow);
   st.map.cursorSprite = p.getBlock(0, 0, 8, 6);
   p.putPset(0, 0, under);
 }
@@ -77,7 +77,7 @@ void showCursorReadout(Station& st) {
   p.printAt(1, 1, " Rng" + right("  " + readoutRange(st), 4) + units, fg, bg);
   p.printAt(2, 1, " Lat  " + left(t.latitude, 2) + " " + right(t.latitude, 6), fg, bg);
   p.printAt(3, 1, " Lon " + left(t.longitude, 3) + " " + right(t.longitude, 6), fg, bg);
-  p.box(0, 0, 123, 3 * st.screen.cellHeight, 12);
+  p.box(0, 0, 123, 3 * st.screen.cellHeight, kLightRed);
   NGR(st, st.map.view.cursorLat, st.map.view.cursorLon);
 }
 

@@ -26,9 +26,9 @@ void moveListBar(Station& st, float dyUnits) {
     st.keyboard.currentKey = pageDownKey;
   } else {
     float step = dyUnits > 0 ? cell : (dyUnits < 0 ? -cell : 0);
-    st.platform.circle(m.barX, static_cast<int>(std::lround(m.barY)), 4, 0);
+    st.platform.circle(m.barX, static_cast<int>(std::lround(m.barY)), 4, kBlack);
     m.barY += step;
-    st.platform.circle(m.barX, static_cast<int>(std::lround(m.barY)), 4, 14);
+    st.platform.circle(m.barX, static_cast<int>(std::lround(m.barY)), 4, kYellow);
   }
   // Leaving the page pages the list; the redrawn page puts the bar back on its first row.
   bool paged = false;
@@ -78,7 +78,7 @@ std::string enterPosition(Station& st, std::string position) {
     std::string longitude = lineInput(st, "Longitude (" + mid(position, 10) + ")", 20);
     std::string result = applyPositionAnswers(position, latitude, longitude);
     if (positionFormatAccepted(result)) return result;
-    showAlertLine(st, "BAD FORMAT! Pse include leading zeros...", 12);
+    showAlertLine(st, "BAD FORMAT! Pse include leading zeros...", kLightRed);
     if (!st.settings.quietMode) st.platform.sound(800, 3);
     waitPlain(st, 2);
   }

@@ -30,8 +30,8 @@ void turnAllOn(FeatureFlags& f) {
 
 void setTint(Station& st, bool on) {
   st.map.features.tint = on;
-  st.screen.textColour = on ? 8 : 15;
-  st.screen.backgroundColour = on ? 15 : 0;
+  st.screen.textColour = on ? kDarkGrey : kWhite;
+  st.screen.backgroundColour = on ? kWhite : kBlack;
   st.platform.setColour(st.screen.textColour, st.screen.backgroundColour);
 }
 
@@ -89,7 +89,7 @@ void showFeaturesOff(Station& st) {
   if (!f.showWater) off += "W ";
   if (off.empty()) return;
   st.platform.printAt(1, 18, " Features OFF = " + off, st.screen.textColour, st.screen.backgroundColour);
-  st.platform.box(136, 0, 384, st.screen.cellHeight - 1, 14);
+  st.platform.box(136, 0, 384, st.screen.cellHeight - 1, kYellow);
 }
 
 void showHelpLegend(Station& st) {
@@ -102,5 +102,5 @@ void showHelpLegend(Station& st) {
     st.platform.printAt(1 + i, 1, padTo(m.helpLegend[m.legendRow + i], 16), st.screen.textColour,
                         st.screen.backgroundColour);
   }
-  st.platform.box(0, 0, 123, 3 * st.screen.cellHeight, 12);
+  st.platform.box(0, 0, 123, 3 * st.screen.cellHeight, kLightRed);
 }

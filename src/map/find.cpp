@@ -56,7 +56,7 @@ void showLatestOnMap(Station& st) {
   boxRow(st, rows - 2, st.screen.backgroundColour);
   // wired when a hooked-lines display for a latest-list record exists: the " Bcn:" line, the
   // digipeater path and the " Heard: " counts of currentLatest, framed in colour 10.
-  boxRow(st, rows - 3, 10);
+  boxRow(st, rows - 3, kLightGreen);
 }
 
 void findOnTheMap(Station& st) {
@@ -90,17 +90,17 @@ void notFound(Station& st, const std::string& answer) {
   int row = st.screen.textRows - 2;
   st.platform.printAt(row, 2, "STATION " + answer + " NOT FOUND!", st.screen.textColour, st.screen.backgroundColour);
   if (!st.settings.quietMode) st.platform.sound(800, 4);
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
 }
 
 // The found row boxed in yellow and the cursor bar moved onto it.
 void frameFoundRow(Station& st) {
   MapState& m = st.map;
   int h = st.screen.cellHeight;
-  st.platform.box(0, m.findRow * h, 639, (m.findRow + 1) * h, 14);
-  st.platform.circle(m.barX, static_cast<int>(m.barY), 4, 0);
+  st.platform.box(0, m.findRow * h, 639, (m.findRow + 1) * h, kYellow);
+  st.platform.circle(m.barX, static_cast<int>(m.barY), 4, kBlack);
   m.barY = (static_cast<float>(m.findRow) + 0.5f) * h;
-  st.platform.circle(m.barX, static_cast<int>(m.barY), 4, 14);
+  st.platform.circle(m.barX, static_cast<int>(m.barY), 4, kYellow);
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ void toggleMapLock(Station& st) {
   int bottom = static_cast<int>(std::lround(336 * st.screen.verticalScale));
   if (m.lockedSlot == -1) {
     m.lockedSlot = m.currentSlot;
-    st.platform.box(1, 1, 639, bottom, 15);
+    st.platform.box(1, 1, 639, bottom, kWhite);
   } else {
     m.lockedSlot = -1;
-    st.platform.box(1, 1, 639, bottom, 0);
+    st.platform.box(1, 1, 639, bottom, kBlack);
   }
 }
 

@@ -187,13 +187,13 @@ void loadMap(Station& st, int entry) {
   st.platform.printAt(last, 1,
                       "   ******   LOADING  NEW  MAP  (" + rtrim(name) + ")  INTO  ON-LINE  MEMORY   ******   ",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, last, 12);
+  boxRow(st, last, kLightRed);
   std::string path = mapFilePath(name);
   std::vector<std::string> lines;
   if (!st.platform.readLines(path, lines)) {
     std::string dir = directoryOf(path);
     if (!dir.empty() && !st.platform.directoryExists(dir)) {
-      showAlertLine(st, "Maps or MAPS directory not found!", 12);
+      showAlertLine(st, "Maps or MAPS directory not found!", kLightRed);
       return;
     }
     st.errors.currentFileName = rtrim(name);

@@ -113,7 +113,7 @@ void readMapList(Station& st) {
     int last = st.screen.textRows;
     st.platform.printAt(last, 1, " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ",
                         st.screen.textColour, st.screen.backgroundColour);
-    boxRow(st, last, 14);
+    boxRow(st, last, kYellow);
   }
   m.view.scale = powerOfTwoBelow(m.view.scale);
 }

@@ -98,7 +98,7 @@ struct FeatureFlags {
 struct Pen {
   double x = 0;
   double y = 0;
-  int colour = 15;
+  int colour = kWhite;
   double turnAngle = 0;  // degrees, counter-clockwise on the screen
 };
 

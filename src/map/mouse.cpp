@@ -45,7 +45,7 @@ void rightButton(Station& st, MouseInput& in) {
   float vs = st.screen.verticalScale;
   st.platform.printAt(st.screen.textRows / 2, 27, "ZOOM .1 .2 .5  1  2  4  8  16", st.screen.textColour,
                       st.screen.backgroundColour);
-  st.platform.box(194, static_cast<int>(std::lround(154 * vs)), 448, static_cast<int>(std::lround(168 * vs)), 14);
+  st.platform.box(194, static_cast<int>(std::lround(154 * vs)), 448, static_cast<int>(std::lround(168 * vs)), kYellow);
   m.zoomBarShown = true;
   m.zoomBarLat = m.view.cursorLat;
   m.zoomBarLon = m.view.cursorLon;

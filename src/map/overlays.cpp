@@ -85,10 +85,10 @@ void capGridLines(Station& st) {
     double ySouth = (dLat + e) * ky + st.screen.halfScreenHeight, yNorth = (dLat - e) * ky + st.screen.halfScreenHeight;
     if (xEast > 640 && xWest < 0 && ySouth > bottom && yNorth < 0) break;
     if (style == 0) continue;
-    verticalLine(st, xEast, 13, style);
-    verticalLine(st, xWest, 13, style);
-    horizontalLine(st, ySouth, 13, style);
-    horizontalLine(st, yNorth, 13, style);
+    verticalLine(st, xEast, kLightMagenta, style);
+    verticalLine(st, xWest, kLightMagenta, style);
+    horizontalLine(st, ySouth, kLightMagenta, style);
+    horizontalLine(st, yNorth, kLightMagenta, style);
   }
 }
 
@@ -130,8 +130,8 @@ std::string drawGridSquares(Station& st) {
   double e = onMultiple ? 0 : lonStep / 2;
   for (int k = 0; k < maxLines; ++k, e += lonStep) {
     double xEast = (d + e) * kx + 320, xWest = 320 + (d - e) * kx;
-    verticalLine(st, xEast, 1);
-    verticalLine(st, xWest, 1);
+    verticalLine(st, xEast, kBlue);
+    verticalLine(st, xWest, kBlue);
     if (xEast > 640 && xWest < 0) break;
   }
   double c = fields ? ca - 10 * std::floor(ca / 10) : ca - std::floor(ca);
@@ -139,12 +139,12 @@ std::string drawGridSquares(Station& st) {
   double b = 0;
   for (int k = 0; k < maxLines; ++k, b += latStep) {
     double ySouth = (c + b) * ky + half, yNorth = half + (c - b) * ky;
-    horizontalLine(st, ySouth, 1);
-    horizontalLine(st, yNorth, 1);
+    horizontalLine(st, ySouth, kBlue);
+    horizontalLine(st, yNorth, kBlue);
     if (ySouth > 350 * st.screen.verticalScale && yNorth < 0) break;
   }
   std::string locator = gridLocator(v.cursorLat, v.cursorLon);
-  readoutRow(st, " Grid-SQ " + locator, 10);
+  readoutRow(st, " Grid-SQ " + locator, kLightGreen);
   return locator;
 }
 
@@ -172,7 +172,7 @@ void drawCapGrid(Station& st) {
     if (a.columns == 0 || a.rows == 0) continue;
     ScreenPoint nw = project(st, static_cast<float>(a.north), static_cast<float>(a.west));
     ScreenPoint se = project(st, static_cast<float>(a.south()), static_cast<float>(a.east()));
-    st.platform.box(pixel(nw.x), pixel(nw.y), pixel(se.x), pixel(se.y), 14);
+    st.platform.box(pixel(nw.x), pixel(nw.y), pixel(se.x), pixel(se.y), kYellow);
     if (m.view.scale > 64) drawLabel(st, se.x, se.y, a.name, 1);
     if (a.west > m.view.cursorLon && m.view.cursorLon > a.east() && a.north > m.view.cursorLat &&
         m.view.cursorLat > a.south())
@@ -211,7 +211,7 @@ void drawRangeRings(Station& st) {
   int half = st.screen.halfScreenHeight;
   double reach = v.pixelsPerDegree * v.scale;
   const int divisor[] = {51, 68, 102, 204};
-  const int colour[] = {15, 8, 7, 8};
+  const int colour[] = {kWhite, kDarkGrey, kLightGrey, kDarkGrey};
   for (int k = 0; k < 4; ++k) st.platform.circle(320, half, pixel(reach / divisor[k]), colour[k]);
 
   BearingRange br = greatCircle(v.centreLat, v.centreLon, v.cursorLat, v.cursorLon);
@@ -224,13 +224,13 @@ void drawRangeRings(Station& st) {
   readoutRow(st,
              " B/R " + zeroPad(static_cast<long>(br.bearing), 3) + " " + std::to_string(static_cast<long>(distance)) +
                  " " + unit,
-             9);
+             kLightBlue);
   ScreenPoint cursor = project(st, v.cursorLat, v.cursorLon);
-  st.platform.line(320, half, pixel(cursor.x), pixel(cursor.y), 7, 255);
+  st.platform.line(320, half, pixel(cursor.x), pixel(cursor.y), kLightGrey, 255);
   if (v.scale >= 1024) {
     Offset o = motionOffset(st, static_cast<float>(br.bearing), v.scale / 4);
     ScreenPoint end = project(st, v.centreLat + o.dLat, v.centreLon - o.dLon);
-    st.platform.line(320, half, pixel(end.x), pixel(end.y), 14);
+    st.platform.line(320, half, pixel(end.x), pixel(end.y), kYellow);
   }
 }
 
@@ -249,20 +249,20 @@ void drawFadeBisectors(Station& st) {
   for (int i = 1; i <= last - 1; ++i) {
     if (!isFade(i)) continue;
     ScreenPoint a = place(i);
-    st.platform.circle(pixel(a.x), pixel(a.y), 8, 15);
+    st.platform.circle(pixel(a.x), pixel(a.y), 8, kWhite);
     for (int j = i + 1; j <= last; ++j) {
       if (field(t.positionList[j], positionField::fadeSeries) != field(t.positionList[i], positionField::fadeSeries))
         continue;
       ScreenPoint b = place(j);
-      st.platform.line(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), 9);
+      st.platform.line(pixel(a.x), pixel(a.y), pixel(b.x), pixel(b.y), kLightBlue);
       double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
       double dx = b.x - a.x, dy = b.y - a.y;
       if (dx == 0) dx = 0.001;
-      st.platform.circle(pixel(mx), pixel(my), 4, 10);
+      st.platform.circle(pixel(mx), pixel(my), 4, kLightGreen);
       double angle = std::atan(dy / (dx * cosLat)) - 1.5707;
       double ox = std::cos(angle) * 200 / cosLat, oy = std::sin(angle) * 200;
-      st.platform.line(pixel(mx), pixel(my), pixel(mx + ox), pixel(my + oy), 15, 4080);
-      st.platform.line(pixel(mx), pixel(my), pixel(mx - ox), pixel(my - oy), 15, 4080);
+      st.platform.line(pixel(mx), pixel(my), pixel(mx + ox), pixel(my + oy), kWhite, 4080);
+      st.platform.line(pixel(mx), pixel(my), pixel(mx - ox), pixel(my - oy), kWhite, 4080);
     }
   }
 }
@@ -314,9 +314,9 @@ std::string ngrText(const GridReference& ref) {
 void NGR(Station& st, float lat, float lon) {
   st.errors.traceText = "in NGR";
   if (lat >= 49 && lat <= 60 && lon >= -2 && lon <= 8) {
-    readoutRow(st, ngrText(nationalGrid(lat, lon)), 11);
+    readoutRow(st, ngrText(nationalGrid(lat, lon)), kLightCyan);
     return;
   }
   st.platform.printAt(4, 1, std::string(15, ' '), st.screen.textColour, st.screen.backgroundColour);
-  st.platform.box(0, 0, 123, 3 * st.screen.cellHeight, 12);
+  st.platform.box(0, 0, 123, 3 * st.screen.cellHeight, kLightRed);
 }

@@ -40,45 +40,46 @@ int circlePlotMode(const Station& st) {
 
 // Colour by mode and kind, then the overrides.
 int stationColour(Station& st, std::string_view rec, std::string_view symbol, int mode) {
-  int colour = 12;
+  int colour = kLightRed;
   if (mode == 2) {
-    colour = 1;
+    colour = kBlue;
   } else if (field(rec, positionField::commentTag) == "raw") {
-    colour = 7;
+    colour = kLightGrey;
   } else {
     switch (flag(rec, positionField::kind)) {
       case '@':
       case '!':
       case 'z':
-        colour = 15;
+        colour = kWhite;
         break;
       case '*':
-        colour = 13;
+        colour = kLightMagenta;
         break;
       case '[':
       case '/':
-        colour = 7;
+        colour = kLightGrey;
         break;
       case '_':
       case '-':
-        colour = 8;
+        colour = kDarkGrey;
         break;
       case '+':
-        colour = 14;
+        colour = kYellow;
         break;
       default:
-        colour = 12;
+        colour = kLightRed;
     }
   }
-  if (mode == 1 && st.settings.dxMode) colour = 12;
+  if (mode == 1 && st.settings.dxMode) colour = kLightRed;
   if (symbol == "_" || symbol == "W") {
-    colour = 9;
+    colour = kLightBlue;
     checkWeatherAlarm(st, rec, colour);
   }
   if (upper(field(rec, positionField::aliasAtCourse)) == "WIDE" ||
       upper(field(rec, positionField::aliasInComment)) == "WIDE")
-    colour = 10;
-  if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2) colour = 8;
+    colour = kLightGreen;
+  if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2)
+    colour = kDarkGrey;
   return colour;
 }
 
@@ -88,7 +89,7 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
   bool active = !filter.empty() || st.keyboard.currentKey == "#";
   if (!active) return true;
   if (!filter.empty() && matchesShowJust(symbol, filter)) return true;
-  return filter == "DoL" && colour != 8;
+  return filter == "DoL" && colour != kDarkGrey;
 }
 
 // A number in a course or speed field; a field holding "%" counts as 0.
@@ -133,12 +134,12 @@ void deadReckon(Station& st, std::string_view rec, float lat, float lon, const M
   Offset o = motionOffset(st, m.course, distance);
   ScreenPoint moved = flatPoint(st, lat + o.dLat, lon - o.dLon);
   if (!st.map.view.perspective) {
-    st.platform.circle(pixel(at.x), pixel(at.y), 3, 15);
-    st.platform.line(pixel(at.x), pixel(at.y), pixel(moved.x), pixel(moved.y), 7);
+    st.platform.circle(pixel(at.x), pixel(at.y), 3, kWhite);
+    st.platform.line(pixel(at.x), pixel(at.y), pixel(moved.x), pixel(moved.y), kLightGrey);
   }
   at.x = moved.x;
   at.y = moved.y;
-  if (colour != 6 && colour != 8) colour = 11;
+  if (colour != kBrown && colour != kDarkGrey) colour = kLightCyan;
 }
 
 // The perspective view: the ground point, and the altitude stick of a record with "/A=".
@@ -154,8 +155,8 @@ void raiseInPerspective(Station& st, std::string_view rec, Placed& at) {
     if (altitude < 0) altitude = 0;
     float h = altitude / (10000 * st.map.view.scale) * 292 * vs * 2;
     float top = 292 * vs - h;
-    st.platform.line(pixel(ground.x), pixel(ground.y), pixel(ground.x), pixel(top), 7);
-    st.platform.circle(pixel(ground.x), pixel(ground.y), 3, 15);
+    st.platform.line(pixel(ground.x), pixel(ground.y), pixel(ground.x), pixel(top), kLightGrey);
+    st.platform.circle(pixel(ground.x), pixel(ground.y), 3, kWhite);
     at.y = top;
     return;
   }
@@ -173,7 +174,7 @@ void courseVector(Station& st, std::string_view symbol, const Motion& m, const P
   map.lastVectorX = at.x + std::cos(a) * length / cosLat;
   map.lastVectorY = at.y - std::sin(a) * length * st.screen.verticalScale;
   if (symbol == " " || symbol == "l") return;
-  st.platform.line(pixel(at.x), pixel(at.y), pixel(map.lastVectorX), pixel(map.lastVectorY), 15);
+  st.platform.line(pixel(at.x), pixel(at.y), pixel(map.lastVectorX), pixel(map.lastVectorY), kWhite);
 }
 
 void bearingLine(Station& st, float lat, float lon, const Motion& m, const Placed& at) {
@@ -185,12 +186,12 @@ void bearingLine(Station& st, float lat, float lon, const Motion& m, const Place
   float length = std::fmin(8 * st.map.view.scale, 512);
   Offset o = motionOffset(st, bearing, length);
   ScreenPoint end = project(st, lat + o.dLat, lon - o.dLon);
-  st.platform.line(pixel(at.x), pixel(at.y), pixel(end.x), pixel(end.y), 14, style);
+  st.platform.line(pixel(at.x), pixel(at.y), pixel(end.x), pixel(end.y), kYellow, style);
 }
 
 void stationLabel(Station& st, std::string_view rec, std::string_view symbol, float mark, int colour,
                   const Placed& at) {
-  if (!st.map.features.showCalls || colour == 6 || colour == 8) return;
+  if (!st.map.features.showCalls || colour == kBrown || colour == kDarkGrey) return;
   float age = st.settings.fadeToGray ? reportAgeHours(st, field(rec, positionField::markerAndReceived)) : 0;
   if (symbol == "m") {
     int open = instr(rec, "{");
@@ -241,8 +242,8 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   }
   MapState& map = st.map;
   if (eraseOrRange != 0) {
-    colour = 11;
-    st.platform.line(pixel(map.lastX), pixel(map.lastY), pixel(map.lastVectorX), pixel(map.lastVectorY), 0);
+    colour = kLightCyan;
+    st.platform.line(pixel(map.lastX), pixel(map.lastY), pixel(map.lastVectorX), pixel(map.lastVectorY), kBlack);
   }
   ScreenPoint flat = flatPoint(st, lat, lon);
   map.lastX = flat.x;
@@ -312,8 +313,8 @@ void drawShowJustTitle(Station& st) {
   if (filter == "DoM") title = "    ONLY Mobile Symbols    ";
   if (filter == "DoW") title = "    ONLY WEATHER Symbols   ";
   st.platform.printAt(1, 18, title, st.screen.textColour, st.screen.backgroundColour);
-  if (filter != "DoL" && filter != "DoM" && filter != "DoW") DrawSymbol(st, filter, 0, 0, 276, 8, 15, 0);
-  st.platform.box(132, 0, 356, st.screen.cellHeight, 14);
+  if (filter != "DoL" && filter != "DoM" && filter != "DoW") DrawSymbol(st, filter, 0, 0, 276, 8, kWhite, 0);
+  st.platform.box(132, 0, 356, st.screen.cellHeight, kYellow);
 }
 
 float reportAgeHours(const Station& st, std::string_view stamp) {
@@ -411,7 +412,7 @@ int findStationAtCursor(Station& st) {
   }
   int row = st.screen.textRows - 3;
   st.platform.printAt(row, 1, "Nothing found...", st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 10, 0, 16 * 8);
+  boxRow(st, row, kLightGreen, 0, 16 * 8);
   return -1;
 }
 
@@ -424,5 +425,5 @@ void showOffScreenNote(Station& st) {
   int row = st.screen.textRows;
   st.platform.printAt(row, 1, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ",
                       st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 14);
+  boxRow(st, row, kYellow);
 }

@@ -35,20 +35,20 @@ void showFirstRunHint(Station& st) {
   print(st, 3, 52, "Move cursor to your QTH with");
   print(st, 4, 52, "(shft)arrows, NumLok off and");
   print(st, 5, 52, "(ctrl) PgDn.  Then press I M");
-  st.platform.box(404, 2 * cell, 639, 5 * cell, 10);
+  st.platform.box(404, 2 * cell, 639, 5 * cell, kLightGreen);
   print(st, rows - 6, 65, "Use F1 for HELP");
-  boxRow(st, rows - 6, 15, 508, 639);
+  boxRow(st, rows - 6, kWhite, 508, 639);
   if (!st.map.defaultListFlag) return;
   std::string using_ = "Using " + st.settings.mapListName;
   print(st, rows - 5, 3, using_);
   print(st, rows - 4, 3, "use F C to change");
   int width = static_cast<int>(std::max<size_t>(using_.size(), 17));
-  st.platform.box(8, (rows - 6) * cell, 16 + 8 * width + 8, (rows - 4) * cell, 14);
+  st.platform.box(8, (rows - 6) * cell, 16 + 8 * width + 8, (rows - 4) * cell, kYellow);
 }
 
 void drawAltitudeScale(Station& st) {
   int cell = st.screen.cellHeight;
-  st.platform.fillBox(584, 14, 640, 340, 8);
+  st.platform.fillBox(584, 14, 640, 340, kDarkGrey);
   print(st, 21, 74, "   000");
   print(st, 3, 74, "ALT(ft)");
   for (int i = 0; i <= 4; ++i) {

@@ -95,7 +95,8 @@ void walkPolylines(Station& st, const MapSlot& s) {
       }
     } else if (colour >= 0) {
       float x1 = previous.x, y1 = previous.y, x2 = p.x, y2 = p.y;
-      if (clipLine(x1, y1, x2, y2)) st.platform.line(px(x1), px(y1), px(x2), px(y2), colour, colour == 8 ? dashed : -1);
+      if (clipLine(x1, y1, x2, y2))
+        st.platform.line(px(x1), px(y1), px(x2), px(y2), colour, colour == kDarkGrey ? dashed : -1);
     }
     previous = p;
   }
@@ -119,7 +120,7 @@ void drawScaleBar(Station& st) {
   st.platform.printAt(last, 16, "|<--" + left(numberText(st.map.view.scale), 5) + " Statute Mi -->",
                       st.screen.textColour, st.screen.backgroundColour);
   st.platform.printAt(last, 40, "|", st.screen.textColour, st.screen.backgroundColour);
-  st.platform.box(120, px(348 * vs), 320, px(349 * vs), 14);
+  st.platform.box(120, px(348 * vs), 320, px(349 * vs), kYellow);
 }
 
 void drawTrackMemory(Station& st) {
@@ -127,7 +128,7 @@ void drawTrackMemory(Station& st) {
   std::string percent = numberText(std::floor(st.lists.trackCount / 2.0));
   st.platform.printAt(last, 54, "Track Memory is" + percent + "% full.", st.screen.textColour,
                       st.screen.backgroundColour);
-  boxRow(st, last, 4, 416, 639);
+  boxRow(st, last, kRed, 416, 639);
 }
 
 void PltLines(Station& st, int slot) {
@@ -150,7 +151,7 @@ void PltLines(Station& st, int slot) {
   showFeaturesOff(st);
   drawMapBorders(st);
   drawTrackMemory(st);
-  if (m.lockedSlot != -1) st.platform.box(1, 1, 639, (st.screen.textRows - 1) * st.screen.cellHeight, 15);
+  if (m.lockedSlot != -1) st.platform.box(1, 1, 639, (st.screen.textRows - 1) * st.screen.cellHeight, kWhite);
   if (m.overlayMode == 0) st.screen.mapPageStale = false;
   m.overlayMode = 0;
 }

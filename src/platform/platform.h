@@ -54,6 +54,25 @@ struct EndProgram {
   bool tncRestored = false;  // the quit command has already given the TNC back its own settings
 };
 
+// The 16 palette entries by the colour a mode set gives them (setPalette can change what an entry
+// shows; the program names entries by these colours all the same).
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kGreen = 2;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kBrown = 6;
+constexpr int kLightGrey = 7;
+constexpr int kDarkGrey = 8;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kLightMagenta = 13;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
 // A run-time error that the program traps and hands to the recovery routine (`recover`).
 // Codes: 53 file not found, 52 bad file number, 64 bad file name, 62 input past end,
 // 76 path not found, 57 device I/O, 69 buffer overflow, 7 out of memory, 5 illegal function call.

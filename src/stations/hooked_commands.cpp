@@ -50,7 +50,7 @@ std::string heardCells(const Station& st, int latest) {
 void drawRing(Station& st, int index, int colour) {
   if (st.screen.screenCode != "MAP") return;
   if (st.ui.hookRingShown)
-    st.platform.circle(static_cast<int>(st.ui.ringX), static_cast<int>(st.ui.ringY), ringRadius, 0);
+    st.platform.circle(static_cast<int>(st.ui.ringX), static_cast<int>(st.ui.ringY), ringRadius, kBlack);
   Degrees d = positionToDegrees(st.lists.positionList[index]);
   ScreenPoint p = project(st, d.latitude, d.longitude);
   st.platform.circle(static_cast<int>(p.x), static_cast<int>(p.y), ringRadius, colour);
@@ -71,9 +71,9 @@ void moveBarUp(Station& st, float oldBarY) {
   int h = st.screen.cellHeight;
   float y = oldBarY - h;
   if (y < 4.5f * h) y = 4.5f * h;
-  st.platform.circle(st.map.barX, static_cast<int>(st.map.barY), 4, 0);
+  st.platform.circle(st.map.barX, static_cast<int>(st.map.barY), 4, kBlack);
   st.map.barY = y;
-  st.platform.circle(st.map.barX, static_cast<int>(y), 4, 14);
+  st.platform.circle(st.map.barX, static_cast<int>(y), 4, kYellow);
 }
 
 }  // namespace
@@ -90,9 +90,9 @@ void showHooked(Station& st, int index) {
   if (st.screen.screenCode == "MAP") PlotCur(st);
 
   bool hooked = index == t.hookedStation;
-  int colour = hooked ? 14 : 10;
+  int colour = hooked ? kYellow : kLightGreen;
   char symbol = symbolOf(rec);
-  if (symbol == '_' || symbol == 'W') colour = 9;
+  if (symbol == '_' || symbol == 'W') colour = kLightBlue;
   drawRing(st, index, colour);
   int rows = st.screen.textRows;
   put(st, rows - 3, 1,
@@ -116,7 +116,7 @@ void showHooked(Station& st, int index) {
   for (int r = rows - 3; r <= rows - 1; ++r) boxRow(st, r, colour);
   if (hooked) {
     put(st, rows, 1, " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ");
-    boxRow(st, rows, 14);
+    boxRow(st, rows, kYellow);
   } else {
     put(st, rows, 1, std::string(80, ' '));
   }
@@ -141,7 +141,7 @@ void hookAtCursor(Station& st) {
   }
   int rows = st.screen.textRows;
   put(st, rows - 3, 1, padTo("Nothing found...", 80));
-  boxRow(st, rows - 3, 10);
+  boxRow(st, rows - 3, kLightGreen);
   t.hookedStation = -1;
   put(st, rows, 1, std::string(80, ' '));
 }
@@ -158,7 +158,7 @@ void stepStation(Station& st, int delta) {
   bool off = std::fabs(d.latitude - v.centreLat) > v.scale / 55 || std::fabs(d.longitude - v.centreLon) > v.scale / 38;
   if (off) {
     put(st, st.screen.textRows, 1, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
-    boxRow(st, st.screen.textRows, 14);
+    boxRow(st, st.screen.textRows, kYellow);
   }
   // wired when writeStreetsFile exists (the street-map output for the station shown)
 }

@@ -132,7 +132,7 @@ constexpr const char* refuseDeleteText =
 void refuseOwnUplinkDelete(Station& st) {
   int row = std::max(1, st.screen.textRows - 2);
   st.platform.printAt(row, 1, padTo(refuseDeleteText, 80), st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
   if (!st.settings.quietMode) st.platform.sound(800, 4);
   waitSeconds(st, 3);
 }

@@ -33,14 +33,14 @@ void beginList(Station& st, const std::string& code, int colour) {
   if (st.screen.textRows == 43) st.platform.box(0, 0, 639, h * 45 / 2, colour);
 }
 
-void title(Station& st, int col, std::string_view text, int band) { st.platform.printAt(2, col, text, 15, band); }
+void title(Station& st, int col, std::string_view text, int band) { st.platform.printAt(2, col, text, kWhite, band); }
 
 // The cursor bar's mark: lists of one station per row put it on the first row of the page.
 void placeBar(Station& st, int markX) {
   int h = st.screen.cellHeight;
   st.map.barY = 4.5f * h;
   st.map.barX = markX;
-  st.platform.circle(markX, static_cast<int>(st.map.barY), 4, 14);
+  st.platform.circle(markX, static_cast<int>(st.map.barY), 4, kYellow);
 }
 
 std::string positionMarker(const Station& st, int i) {
@@ -53,8 +53,8 @@ std::string positionMarker(const Station& st, int i) {
 
 int kindColour(const Station& st, const std::string& record) {
   char kind = flag(record, positionField::kind);
-  if (kind == kindObject) return 13;
-  if (kind == kindUplink) return 14;
+  if (kind == kindObject) return kLightMagenta;
+  if (kind == kindUplink) return kYellow;
   return fg(st);
 }
 
@@ -66,7 +66,7 @@ void positionHeader(Station& st) {
   else
     title(st, 3, " POSITIONS  (80 yard Pos filter is on)  ", band);
   if (st.transmit.gridSquareMode) {
-    boxRow(st, 2, 12);
+    boxRow(st, 2, kLightRed);
     title(st, 2, "  POSIT VIA GRIDSQUARE  (", band);
   }
   title(st, 54, " Hook with cursr & Enter ", band);
@@ -77,11 +77,11 @@ void positionHeader(Station& st) {
 void positionFooter(Station& st) {
   int rows = st.screen.textRows;
   put(st, rows, 54, "Track Memory is" + numberText(st.lists.trackCount / 2) + "% full.");
-  boxRow(st, rows, 4, 424, 639);
+  boxRow(st, rows, kRed, 424, 639);
   put(st, rows - 2, 1, " ! fixed site,   @/z Local/Zulu time,    # Markd for spcl dsply  |  T Tracking ");
-  boxRow(st, rows - 2, 11);
+  boxRow(st, rows - 2, kLightCyan);
   put(st, rows - 1, 1, " * objs(violet), +   Your UPLINKs(yel),  / TNC only    - Killed  |  A Alarm set");
-  boxRow(st, rows - 1, 11);
+  boxRow(st, rows - 1, kLightCyan);
 }
 
 // Prints `text` from `row` on, wrapping every 80 characters; answers the next free row.
@@ -139,17 +139,17 @@ void showJust(Station& st) {
   positionHeader(st);
   st.screen.screenCode = "POSITS-J";
   if (st.ui.showJustText == "DoL") {
-    showAlertLine(st, "Feature not yet implemented", 14);
+    showAlertLine(st, "Feature not yet implemented", kYellow);
     return;
   }
   int row = firstRecordRow;
   for (int i = 0; i <= st.lists.positionCount && row <= st.screen.textRows - 3; ++i)
     if (selectedBySymbol(st, i)) put(st, row++, 1, positionListLine(st, i), kindColour(st, st.lists.positionList[i]));
-  showAlertLine(st, " Just the selected station or object types are shown...", 14);
+  showAlertLine(st, " Just the selected station or object types are shown...", kYellow);
 }
 
 void showLatest(Station& st) {
-  beginList(st, "LSL", 2);
+  beginList(st, "LSL", kGreen);
   title(st, 5, st.settings.dxMode ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
         2);
   title(st, 54, " Hook with cursr & Enter ", 2);
@@ -169,7 +169,7 @@ void showLatest(Station& st) {
 }
 
 void showHeardLog(Station& st) {
-  beginList(st, "LSH", 4);
+  beginList(st, "LSH", kRed);
   title(st, 5, " HEARD LOG (per hour for last 24 hrs) ", 4);
   title(st, 60, " Use F1 for HELP ", 4);
   put(st, 5, 1, "--------- ----------------------------------------------------------------------");
@@ -192,7 +192,7 @@ void showHeardLog(Station& st) {
 void showHeaders(Station& st) {
   const StationTables& t = st.lists;
   if (st.settings.dxMode) {
-    beginList(st, "DXmsgs", 6);
+    beginList(st, "DXmsgs", kBrown);
     title(st, 5, " DX Active MAIL MESSAGES accumulated  ", 6);
     put(st, 4, 1, "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ");
     put(st, 5, 1, std::string(80, '-'));
@@ -201,7 +201,7 @@ void showHeaders(Station& st) {
     for (int i = st.ui.dxMailPage; i <= st.ui.pageEnd; ++i) put(st, row++, 1, rtrim(left(t.headerList[i], 80)));
     return;
   }
-  beginList(st, "LSD", 6);
+  beginList(st, "LSD", kBrown);
   title(st, 5, " DIGIPEATERS USED (raw packet headers) ", 6);
   put(st, 4, 1, "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
   put(st, 5, 1, std::string(80, '-'));
@@ -219,7 +219,7 @@ void showHeaders(Station& st) {
 }
 
 void showAll(Station& st) {
-  beginList(st, "ALL", 12);
+  beginList(st, "ALL", kLightRed);
   const StationTables& t = st.lists;
   if (st.settings.dxMode) {
     title(st, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ", 12);
@@ -239,8 +239,8 @@ void showAll(Station& st) {
   if (hooked >= 0 && hooked <= t.positionCount) {
     std::string call(field(t.positionList[hooked], positionField::callsign));
     int h = st.screen.cellHeight;
-    st.platform.fillBox(0, h, 639, 2 * h - 1, 10);
-    st.platform.printAt(2, 18, "ONLY FROM THE STATION " + rtrim(call), 0, 10);
+    st.platform.fillBox(0, h, 639, 2 * h - 1, kLightGreen);
+    st.platform.printAt(2, 18, "ONLY FROM THE STATION " + rtrim(call), kBlack, kLightGreen);
     for (int i = 1; i <= t.allCount; ++i)
       if (field(t.allList[i], allField::callsign) == call) row = putWrapped(st, row, rtrim(t.allList[i]));
     if (row <= st.screen.textRows - 3) put(st, row, 1, std::string(80, ' '));
@@ -255,12 +255,12 @@ void showView(Station& st, bool listRing) {
   st.screen.screenCode = "VIEW";
   int rows = st.screen.textRows;
   put(st, rows, 1, " VIEW MODE!  Colors show results of TARN parsing.  CANCEL WITH ANY OTHER SCREEN.");
-  boxRow(st, rows, 12);
+  boxRow(st, rows, kLightRed);
   if (!listRing) return;
   int ringSize = rawLineSlots;
   int row = rows - 1 - ringSize;
   put(st, row, 1, padTo(" *** LAST 12 packets in VIEW BUFFER:", 80));
-  boxRow(st, row, 12);
+  boxRow(st, row, kLightRed);
   for (int k = 0; k < ringSize; ++k) {
     const std::string& line = st.loop.rawLineHistory[(st.loop.rawLineIndex + k) % ringSize];
     put(st, ++row, 1, padTo(" " + left(line, 79), 80));
@@ -276,8 +276,8 @@ void showMail(Station& st) {
     put(st, row++, 1, rtrim(st.lists.messageLines[slot]));
   }
   int rows = st.screen.textRows;
-  if (rows == 43) st.platform.box(0, 0, 639, st.screen.cellHeight * 47 / 2, 13);
-  showAlertLine(st, "          READING THE MAIL ...    (TARN processing continues)", 13);
+  if (rows == 43) st.platform.box(0, 0, 639, st.screen.cellHeight * 47 / 2, kLightMagenta);
+  showAlertLine(st, "          READING THE MAIL ...    (TARN processing continues)", kLightMagenta);
 }
 
 bool isPagedList(const Station& st) {
@@ -318,7 +318,7 @@ void refreshLine(Station& st, int index, std::string_view kind) {
   if (index < 0 || index >= kTableRows) return;
   const std::string& rec = beacon ? st.lists.latestList[index] : st.lists.positionList[index];
   const char* screen = beacon ? "LSL" : "POSITS";
-  int colour = beacon ? 10 : 11;
+  int colour = beacon ? kLightGreen : kLightCyan;
   if (st.screen.screenCode == screen) {
     int page = beacon ? st.ui.latestPage : st.ui.positionPage;
     int row = index - page + firstRecordRow;

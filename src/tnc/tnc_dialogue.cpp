@@ -20,7 +20,6 @@ const std::string kControlC = "\x03";
 const std::string kEsc = "\x1b";
 const std::string kAltX = std::string(1, '\0') + char(45);
 constexpr double kCharacterTime = 0.02;
-constexpr int kYellow = 14;
 
 void printRow(Station& st, int row, int col, std::string_view text) {
   st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);

@@ -18,9 +18,6 @@ namespace {
 
 const std::string kControlC = "\x03";
 constexpr double kCharacterTime = 0.02;
-constexpr int kYellow = 14;
-constexpr int kLightRed = 12;
-constexpr int kLightGreen = 10;
 constexpr int kBeaconTextWidth = latestField::beaconText.width;
 constexpr float kChangedPositPeriod = 8;
 constexpr double kObjectPassSpan = 600;

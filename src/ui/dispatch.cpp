@@ -139,7 +139,7 @@ void netconCommand(Station& st) {
     return;
   }
   st.loop.netconIndex = 0;
-  showAlertLine(st, "", 0);
+  showAlertLine(st, "", kBlack);
 }
 
 void showJustAgain(Station& st) {

@@ -265,9 +265,9 @@ void xmtMenu(Station& st) {
   st.keyboard.currentKey = "X";
   xmtChoice(st, answer);
   if (!answer.empty()) {
-    showAlertLine(st, "Transmitting...", 14);
+    showAlertLine(st, "Transmitting...", kYellow);
     waitPlain(st, 1);
-    showAlertLine(st, "", 0);
+    showAlertLine(st, "", kBlack);
   }
   st.ui.lastXmtTime = now(st);
 }

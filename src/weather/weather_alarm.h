@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "platform/platform.h"
+
 struct Station;
 
 // The colour a station in alarm is drawn in.
-constexpr int weatherAlarmColour = 12;
+constexpr int weatherAlarmColour = kLightRed;
 
 // Sets `colour` to weatherAlarmColour when the position record `record` is in alarm, otherwise
 // leaves it unchanged. Only a station whose latitude and longitude both lie within alarmRange / 60
