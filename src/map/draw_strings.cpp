@@ -76,7 +76,7 @@ void moveTo(Station& st, double x, double y, Prefixes& prefixes) {
 
 void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
   const Pen& pen = st.map.pen;
-  double a = pen.turnAngle / 57.29577951308232;
+  double a = pen.turnAngle / kExactDegreesPerRadian;
   double turnedX = dx * std::cos(a) + dy * std::sin(a);
   double turnedY = -dx * std::sin(a) + dy * std::cos(a);
   if (pen.turnAngle == 0) {

@@ -25,6 +25,14 @@
 
 #include "platform/platform.h"
 
+// Degrees in a radian. The map display divides by 57.296, not by 180/pi to full precision; the
+// course vector, the great-circle read-out, the draw strings and the national grid each use a
+// precision of their own, which their pixels and digits depend on.
+constexpr float kDegreesPerRadian = 57.296f;                  // the projection, motion offsets
+constexpr float kCourseDegreesPerRadian = 57.3f;              // course vectors
+constexpr double kBearingDegreesPerRadian = 57.29583;         // great-circle bearing and distance
+constexpr double kExactDegreesPerRadian = 57.29577951308232;  // draw-string turns, the national grid
+
 struct MapView {
   float centreLat = 0;
   float centreLon = 0;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double degreesPerRadian = 57.29583;
 constexpr double halfPi = 1.5707963267948966;
 // Lines further off the screen than this are not drawn; it also bounds every loop.
 constexpr int maxLines = 2000;
@@ -183,8 +182,8 @@ void drawCapGrid(Station& st) {
 
 BearingRange greatCircle(double lat1, double lon1, double lat2, double lon2) {
   BearingRange r;
-  double p1 = lat1 / degreesPerRadian, p2 = lat2 / degreesPerRadian;
-  double l1 = lon1 / degreesPerRadian, l2 = lon2 / degreesPerRadian;
+  double p1 = lat1 / kBearingDegreesPerRadian, p2 = lat2 / kBearingDegreesPerRadian;
+  double l1 = lon1 / kBearingDegreesPerRadian, l2 = lon2 / kBearingDegreesPerRadian;
   if (lon1 == lon2) {
     r.distance = std::fabs(lat1 - lat2) * 60;
     r.bearing = lat2 >= lat1 ? 0 : 180;
@@ -195,13 +194,13 @@ BearingRange greatCircle(double lat1, double lon1, double lat2, double lon2) {
   if (c < -1) c = -1;
   double s = std::sqrt(1 - c * c);
   if (s == 0 || std::cos(p1) == 0) return r;
-  r.distance = (halfPi - std::atan(c / s)) * degreesPerRadian * 60;
+  r.distance = (halfPi - std::atan(c / s)) * kBearingDegreesPerRadian * 60;
   double dd = (std::sin(p2) - std::sin(p1) * c) / (std::cos(p1) * s);
   if (dd > 1) dd = 1;
   if (dd < -1) dd = -1;
   double rest = std::sqrt(1 - dd * dd);
   double asinD = rest == 0 ? (dd > 0 ? halfPi : -halfPi) : std::atan(dd / rest);
-  double azimuth = (halfPi - asinD) * degreesPerRadian;
+  double azimuth = (halfPi - asinD) * kBearingDegreesPerRadian;
   r.bearing = lon2 > lon1 ? 360 - azimuth : azimuth;
   return r;
 }
@@ -268,7 +267,7 @@ void drawFadeBisectors(Station& st) {
 }
 
 GridReference nationalGrid(double lat, double lon) {
-  const double rad = 3.141592653589793 / 180;
+  const double rad = 1 / kExactDegreesPerRadian;
   const double aF0 = 63750.20, bF0 = 63537.23, e2 = 0.00667054, n = 0.00167322;
   const double phi0 = 49 * rad, lambda0 = -2 * rad, e0 = 4000, n0 = -1000;
   double phi = lat * rad, lambda = -lon * rad;

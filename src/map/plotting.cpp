@@ -169,7 +169,7 @@ void courseVector(Station& st, std::string_view symbol, const Motion& m, const P
   map.lastVectorY = at.y;
   if (m.course == 0 || !(m.speed >= 0) || !map.features.showHeadings) return;
   float length = 9 * std::log(m.speed + 2);
-  float a = (90 - m.course) / 57.3f;
+  float a = (90 - m.course) / kCourseDegreesPerRadian;
   float cosLat = map.view.cosCentreLat == 0 ? 1 : map.view.cosCentreLat;
   map.lastVectorX = at.x + std::cos(a) * length / cosLat;
   map.lastVectorY = at.y - std::sin(a) * length * st.screen.verticalScale;
@@ -362,7 +362,7 @@ Motion readMotion(std::string_view rec, std::string_view symbol) {
 }
 
 Offset motionOffset(const Station& st, float direction, float distance) {
-  float a = (90 - direction) / 57.296f;
+  float a = (90 - direction) / kDegreesPerRadian;
   float cosLat = st.map.view.cosCentreLat == 0 ? 1 : st.map.view.cosCentreLat;
   Offset o;
   o.dLat = std::sin(a) * distance / 60;

@@ -38,7 +38,7 @@ void setMapGeometry(Station& st) {
 
 void updateViewFactors(Station& st) {
   MapView& v = st.map.view;
-  v.cosCentreLat = std::cos(v.centreLat / 57.296f);
+  v.cosCentreLat = std::cos(v.centreLat / kDegreesPerRadian);
   v.pixelsPerDegree = 10000 / v.scale;
   v.xFactor = 1.371429f * v.cosCentreLat;
   v.yPixelsPerDegree = v.pixelsPerDegree * st.screen.verticalScale;

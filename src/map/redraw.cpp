@@ -42,7 +42,7 @@ int slotInUse(const Station& st) { return st.map.lockedSlot != -1 ? st.map.locke
 void chooseMap(Station& st) {
   MapState& m = st.map;
   st.screen.screenCode = "MAP";
-  m.view.cosCentreLat = std::cos(m.view.centreLat / 57.296f);
+  m.view.cosCentreLat = std::cos(m.view.centreLat / kDegreesPerRadian);
   if (m.lockedSlot == -1) {
     m.selectedEntry = 1;
     for (int i = 1; i <= m.mapListCount; ++i) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double degreesPerRadian = 57.29577951308232;
-
 double extent(const std::vector<FramePoint>& pts) {
   if (pts.empty()) return 0;
   double minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;

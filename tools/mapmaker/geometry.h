@@ -11,6 +11,9 @@
 
 #include <vector>
 
+// Degrees in a radian (180/pi to full precision).
+constexpr double degreesPerRadian = 57.29577951308232;
+
 struct GeoPoint {
   double lat = 0;
   double lon = 0;  // west positive

@@ -273,7 +273,7 @@ std::vector<FittedArea> fittedAreas(const json& topo, const std::string& objectN
     area.lat = (south + north) / 2;
     area.lon = wrapDegrees(ref + (minD + maxD) / 2);
     double halfHeight = (north - south) / 2 * 60;
-    double halfWidth = (maxD - minD) / 2 * 60 * std::cos(area.lat / 57.29577951308232);
+    double halfWidth = (maxD - minD) / 2 * 60 * std::cos(area.lat / degreesPerRadian);
     area.range = std::ceil(std::max(halfHeight, halfWidth) * 1.08 + 4);
     out.push_back(area);
   }
