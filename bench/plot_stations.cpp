@@ -48,7 +48,7 @@ void BM_PlotAllStations(benchmark::State& state) {
   updateViewFactors(st);
   st.time.clockStamp = "201432";
   st.settings.deadReckoning = true;
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   StationTables& t = st.lists;
   for (int i = 0; i <= maxStations; ++i) t.positionList[i] = stationRecord(i);
   t.positionCount = maxStations;

@@ -26,7 +26,7 @@ void BM_StationRefreshFullTable(benchmark::State& state) {
   TestStation station;
   Station& st = station.st;
   fill(st);
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   std::string north = padTo(call(40) + "    201432 @201432/3831.00N/07730.00W>000/000/Mobile", 80);
   std::string south = padTo(call(40) + "    201432 @201432/3830.00N/07730.00W>000/000/Mobile", 80);
   bool flip = false;

@@ -21,7 +21,7 @@ struct Screen {
   Station& st = station.st;
   Screen() {
     st.time.clockStamp = "201432";
-    st.screen.screenCode = "MAP";
+    st.screen.screenCode = ScreenCode::MAP;
   }
 };
 

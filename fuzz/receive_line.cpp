@@ -71,7 +71,7 @@ void prepare(Harness& h, uint8_t modes) {
   st.ports.singlePortGps = (modes & 32) != 0;
   st.nav.arnavMode = (modes & 32) != 0;
   st.settings.gateFilter = (modes & 64) != 0;
-  st.screen.screenCode = (modes & 128) ? "VIEW" : "OTHR";
+  st.screen.screenCode = (modes & 128) ? ScreenCode::VIEW : ScreenCode::OTHR;
 }
 
 }  // namespace

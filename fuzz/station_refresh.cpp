@@ -53,7 +53,7 @@ void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t s
     unsigned char control = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
     st.settings.fineFilter = (control & 1) ? -1 : 0;
     st.settings.masterSlave = (control >> 1) & 1;
-    st.screen.screenCode = (control & 4) ? "MAP" : "POSITS";
+    st.screen.screenCode = (control & 4) ? ScreenCode::MAP : ScreenCode::POSITS;
     if (control & 8) {
       findPosition(st, left(line, 10));
       if (st.lists.currentStation < 0) addPosition(st, left(line, 10));

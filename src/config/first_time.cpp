@@ -204,7 +204,7 @@ void firstTimeQuestions(Station& st, const std::string& version) {
   askTnc(st);
   askClock(st);
   askAuxPort(st);
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   PlotCur(st);
   std::string head = st.identity.ownCallsign + " " + st.time.receivedStamp + st.time.reportTimeStamp;
   st.lists.positionList[0] = padTo(head + "0000.00N/00000.00W/NewUser", positionWidth);

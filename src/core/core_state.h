@@ -29,8 +29,36 @@ struct TimeStamps {
   int currentHour = 0;
 };
 
+// What the screen shows: the map, one of the lists, the messages, a help or text page, or another
+// screen (OTHR). The keys, the main loop and the decoder ask it before they draw.
+enum class ScreenCode {
+  MAP,
+  POSITS,    // the position list
+  POSITS_J,  // the position list under a SHOW JUST selection
+  LSL,       // the latest list
+  LSH,       // the heard log
+  LSD,       // the digipeater headers
+  MSGS,
+  MAIL,
+  BLTNS,
+  VIEW,
+  DXmsgs,
+  ALL,
+  VIA,
+  DIGipath,
+  TLM,
+  HELP,
+  HELPNEW,
+  OTHR,
+};
+
+// One of the three latest-list screens (LSL, LSH, LSD), which page and hook as one list.
+inline bool onLatestList(ScreenCode code) {
+  return code == ScreenCode::LSL || code == ScreenCode::LSH || code == ScreenCode::LSD;
+}
+
 struct ScreenState {
-  std::string screenCode = "OTHR";
+  ScreenCode screenCode = ScreenCode::OTHR;
   std::string displayType = "VGA";
   int textRows = 25;
   int maxTextRows = 25;

@@ -158,7 +158,7 @@ void sendNetconObject(Station& st) {
 // transmission ("X") waiting for the transmit check is kept.
 void showAsGoCommand(Station& st) {
   std::string key = st.keyboard.currentKey;
-  if (st.screen.screenCode == "MAP") {
+  if (st.screen.screenCode == ScreenCode::MAP) {
     st.keyboard.currentKey = "G";
   } else {
     st.keyboard.currentKey = " ";

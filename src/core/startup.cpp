@@ -25,7 +25,7 @@ void printRow(Station& st, int row, int col, std::string_view text) {
 
 void createTables(Station& st) {
   // The tables are fixed-size members of the station; only the screen state starts over here.
-  st.screen.screenCode = "OTHR";
+  st.screen.screenCode = ScreenCode::OTHR;
   st.screen.textRows = 25;
   st.screen.maxTextRows = 25;
   st.screen.displayType = "VGA";

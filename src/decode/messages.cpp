@@ -151,7 +151,7 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
   int rest = 10 - static_cast<int>(sender.size());
   std::string key = padTo(sender + ">" + right(addressee, rest) + "    ", mailField::key.width);
   t.messageLines[t.mailNext] = padTo(key + mid(line, infoStart + 10, 71), mailWidth);
-  if (st.screen.screenCode == "MAIL") {
+  if (st.screen.screenCode == ScreenCode::MAIL) {
     st.platform.printAt(24, 1, t.messageLines[t.mailNext], st.screen.textColour, st.screen.backgroundColour);
     showStatusField(st, "READING THE MAIL", kLightMagenta);
   }

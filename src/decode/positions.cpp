@@ -199,7 +199,7 @@ void updateLatest(Station& st) {
       padTo(key + padTo(st.time.receivedStamp, latestField::receivedStamp.width) + d.beaconText, latestWidth);
   if (!unchanged) logNewBeacon(st, latest);
   // A repeated telemetry frame still refreshes the telemetry page.
-  if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == "TLM") {
+  if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == ScreenCode::TLM) {
     // wired when showTelemetryPage exists: showTelemetryPage(st, false)
   }
 }

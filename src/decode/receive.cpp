@@ -35,7 +35,7 @@ void setLine(DecodeState& d, std::string text) {
   d.lineLength = static_cast<int>(d.line.size());
 }
 
-bool viewShowing(const Station& st) { return st.screen.screenCode == "VIEW"; }
+bool viewShowing(const Station& st) { return st.screen.screenCode == ScreenCode::VIEW; }
 
 bool soundsOn(const Station& st) { return !st.settings.quietMode; }
 

@@ -475,7 +475,7 @@ void saveBackup(Station& st) {
 void loadBackup(Station& st, const std::string& mode) {
   Platform& p = st.platform;
   clearTextScreen(st);
-  st.screen.screenCode = "OTHR";
+  st.screen.screenCode = ScreenCode::OTHR;
   p.setColour(st.screen.textColour, st.screen.backgroundColour);
   p.locate(1, 1);
   for (const char* line : {"", "The following backup files are available.  Typically you save files for special",

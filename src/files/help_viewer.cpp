@@ -112,7 +112,7 @@ void viewTextFile(Station& st, std::string& name, int fromReadme) {
 void showHelpMenu(Station& st) {
   std::string a = askOnBottomLine(st, "HELPs:  Digi, Files, Help, NEW, On-screen, Symbols");
   if (a == "D") {
-    st.screen.screenCode = "VIA";
+    st.screen.screenCode = ScreenCode::VIA;
     std::string name = "UNPROTO.sys";
     viewTextFile(st, name, 0);
     drawControlsLine(st);
@@ -164,7 +164,7 @@ void showNewUserHelp(Station& st) {
   int h = st.screen.cellHeight;
   st.platform.fillBox(0, 0, 639, static_cast<int>(2.6 * h), kYellow);
   put(st, 2, 3, " SIMPLIFIED HELP FOR NEW USERS ", kBlue, kYellow);
-  st.screen.screenCode = "HELPNEW";
+  st.screen.screenCode = ScreenCode::HELPNEW;
   st.platform.box(0, 0, 639, 23 * h, kWhite);
   put(st, 25, 1, " Hit any key to continue...");
   double mark = st.platform.timer();
@@ -200,7 +200,7 @@ void showHelpPage(Station& st) {
   clearTextScreen(st);
   int h = st.screen.cellHeight;
   st.platform.fillBox(0, 0, 639, static_cast<int>(1.3 * h), kYellow);
-  st.screen.screenCode = "HELP";
+  st.screen.screenCode = ScreenCode::HELP;
   put(st, 1, 3, " HELP vr " + st.identity.versionText + " ", kBlue, kYellow);
   int row = 3;
   for (const char* text : rowsText) put(st, row++, 1, text);

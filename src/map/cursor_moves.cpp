@@ -15,8 +15,8 @@ const std::string homeKey = std::string("\0G", 2);
 const std::string pageDownKey = std::string("\0Q", 2);
 
 bool onListScreenWithBar(const Station& st) {
-  const std::string& code = st.screen.screenCode;
-  return code.rfind("LS", 0) == 0 || code == "POSITS";
+  ScreenCode code = st.screen.screenCode;
+  return onLatestList(code) || code == ScreenCode::POSITS;
 }
 
 void moveListBar(Station& st, float dyUnits) {

@@ -31,8 +31,8 @@ int lastMatch(const std::array<std::string, kTableRows>& list, int count, const 
 void findOnList(Station& st) {
   StationTables& t = st.lists;
   MapState& m = st.map;
-  const std::string& screen = st.screen.screenCode;
-  if (t.currentStation >= 0 && (screen == "POSITS" || t.currentLatest == -1)) {
+  ScreenCode screen = st.screen.screenCode;
+  if (t.currentStation >= 0 && (screen == ScreenCode::POSITS || t.currentLatest == -1)) {
     st.ui.positionPage = t.currentStation / 16 * 16;
     m.findRow = t.currentStation - st.ui.positionPage + 5;
     m.findResult = foundOnPositionList;
@@ -41,7 +41,8 @@ void findOnList(Station& st) {
   if (t.currentLatest < 0) return;
   st.ui.latestPage = t.currentLatest / 16 * 16;
   m.findRow = t.currentLatest - st.ui.latestPage + 5;
-  m.findResult = screen == "LSH" ? foundOnHeardList : (screen == "LSD" ? foundOnDigiList : foundOnLatestList);
+  m.findResult =
+      screen == ScreenCode::LSH ? foundOnHeardList : (screen == ScreenCode::LSD ? foundOnDigiList : foundOnLatestList);
 }
 
 // A station known only from its beacons: its call on the row above the hooked lines.
@@ -113,7 +114,7 @@ void findAnswer(Station& st, const std::string& typed) {
     std::string answer = upper(typed);
     t.currentLatest = lastMatch(t.latestList, t.latestCount, answer);
     t.currentStation = lastMatch(t.positionList, t.positionCount, answer);
-    if (st.screen.screenCode != "MAP") {
+    if (st.screen.screenCode != ScreenCode::MAP) {
       findOnList(st);
     } else {
       findOnTheMap(st);

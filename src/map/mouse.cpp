@@ -32,13 +32,13 @@ void leftButton(Station& st, MouseInput& in) {
     return;
   }
   bool inReadout = m.view.cursorX < 104 && m.view.cursorY < 42 * st.screen.verticalScale;
-  if (inReadout && st.screen.screenCode == "MAP") in.key = "P";
+  if (inReadout && st.screen.screenCode == ScreenCode::MAP) in.key = "P";
 }
 
 void rightButton(Station& st, MouseInput& in) {
   MapState& m = st.map;
   m.mouseFlushPending = true;
-  if (st.screen.screenCode != "MAP") {
+  if (st.screen.screenCode != ScreenCode::MAP) {
     in.key = homeKey;
     return;
   }
@@ -105,8 +105,8 @@ void serviceMouse(Station& st) {
   MouseInput in = readMouse(st);
   if (!in.key.empty()) st.loop.rxLine = in.key;
   if (in.dx == 0 && in.dy == 0) return;
-  const std::string& code = st.screen.screenCode;
-  bool listBar = code.rfind("LS", 0) == 0 || code == "POSITS";
+  ScreenCode code = st.screen.screenCode;
+  bool listBar = onLatestList(code) || code == ScreenCode::POSITS;
   float dy = static_cast<float>(in.dy);
   if (listBar) dy = in.dy > 0 ? 1.0f : (in.dy < 0 ? -1.0f : 0.0f);
   moveCursor(st, static_cast<float>(in.dx), dy);

@@ -164,7 +164,7 @@ void drawCapGrid(Station& st) {
   MapState& m = st.map;
   if (left(m.capAreas[0], 3) != "ALB") loadCapAreas(st);
   if (m.view.scale <= 64) capGridLines(st);
-  if (st.screen.screenCode != "MAP") return;
+  if (st.screen.screenCode != ScreenCode::MAP) return;
   int inside = -1;
   for (int i = 0; i <= 36; ++i) {
     CapArea a = capArea(m.capAreas[i]);

@@ -287,7 +287,7 @@ void plotAllStations(Station& st) {
 
 bool beginChangedStationDrawing(Station& st) {
   ScreenState& s = st.screen;
-  if (s.screenCode == "MAP") return true;
+  if (s.screenCode == ScreenCode::MAP) return true;
   Platform& p = st.platform;
   // The map lives on page 1 when there is one; a text screen shows page 0 in front of it. A
   // screen drawn over the map page itself (or a map page not drawn yet) leaves nothing to draw on.
@@ -300,7 +300,7 @@ bool beginChangedStationDrawing(Station& st) {
 }
 
 void endChangedStationDrawing(Station& st) {
-  if (st.screen.screenCode == "MAP") return;
+  if (st.screen.screenCode == ScreenCode::MAP) return;
   int shown = st.platform.visiblePage();
   st.platform.setPages(shown, shown);
 }

@@ -41,7 +41,7 @@ int slotInUse(const Station& st) { return st.map.lockedSlot != -1 ? st.map.locke
 
 void chooseMap(Station& st) {
   MapState& m = st.map;
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   m.view.cosCentreLat = std::cos(m.view.centreLat / kDegreesPerRadian);
   if (m.lockedSlot == -1) {
     m.selectedEntry = 1;
@@ -56,7 +56,7 @@ void chooseMap(Station& st) {
 
 void showMap(Station& st) {
   MapState& m = st.map;
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   if (m.lockedSlot == -1) {
     int held = slotHolding(st, m.selectedEntry);
     if (held >= 0) {

@@ -48,7 +48,7 @@ std::string heardCells(const Station& st, int latest) {
 }
 
 void drawRing(Station& st, int index, int colour) {
-  if (st.screen.screenCode != "MAP") return;
+  if (st.screen.screenCode != ScreenCode::MAP) return;
   if (st.ui.hookRingShown)
     st.platform.circle(static_cast<int>(st.ui.ringX), static_cast<int>(st.ui.ringY), ringRadius, kBlack);
   Degrees d = positionToDegrees(st.lists.positionList[index]);
@@ -61,7 +61,7 @@ void drawRing(Station& st, int index, int colour) {
 
 // The record's row on the position list, reprinted after a command changed it.
 void reprintPositionRow(Station& st, int index) {
-  if (st.screen.screenCode != "POSITS") return;
+  if (st.screen.screenCode != ScreenCode::POSITS) return;
   int row = index - st.ui.positionPage + 6;
   if (row < 6 || row > 22) return showPositions(st);
   put(st, row, 1, positionListLine(st, index));
@@ -87,7 +87,7 @@ void showHooked(Station& st, int index) {
   bool noPosition = d.latitude == 0 && d.longitude == 0;
   v.cursorLat = noPosition ? v.centreLat : d.latitude;
   v.cursorLon = noPosition ? v.centreLon : d.longitude;
-  if (st.screen.screenCode == "MAP") PlotCur(st);
+  if (st.screen.screenCode == ScreenCode::MAP) PlotCur(st);
 
   bool hooked = index == t.hookedStation;
   int colour = hooked ? kYellow : kLightGreen;
@@ -190,7 +190,7 @@ void quitUplink(Station& st, int index) {
 
 void positionCommands(Station& st) {
   StationTables& t = st.lists;
-  if (st.screen.screenCode != "POSITS") return;
+  if (st.screen.screenCode != ScreenCode::POSITS) return;
   int i = rowToIndex(st, st.ui.positionPage);
   if (i < 0 || i > t.positionCount) return;
   showHooked(st, i);
@@ -318,7 +318,7 @@ void autotrack(Station& st, int index, float lat, float lon, bool forced) {
   }
   if (moved) {
     // Behind another screen the map is redrawn around the new centre when it comes back.
-    if (st.screen.screenCode == "MAP")
+    if (st.screen.screenCode == ScreenCode::MAP)
       redrawTheMap(st);
     else
       st.screen.mapPageStale = true;

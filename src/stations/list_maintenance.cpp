@@ -190,7 +190,7 @@ void deleteLatest(Station& st) {
   int oldCount = t.latestCount;
   t.latestCount -= 1;
   // The latest-list screens show records up to ui.pageEnd; it must not point past the list.
-  if (left(st.screen.screenCode, 2) == "LS" && st.ui.pageEnd > t.latestCount) st.ui.pageEnd = t.latestCount;
+  if (onLatestList(st.screen.screenCode) && st.ui.pageEnd > t.latestCount) st.ui.pageEnd = t.latestCount;
   shiftLatestDown(st, k, oldCount);
   t.latestList[oldCount] = blankRecord(latestWidth);
   if (!st.settings.dxMode) t.headerList[oldCount] = blankRecord(headerWidth);
@@ -288,7 +288,7 @@ void stationRefresh(Station& st) {
     endChangedStationDrawing(st);
   }
 
-  if (st.screen.screenCode == "POSITS" || st.screen.hasSecondPage) {
+  if (st.screen.screenCode == ScreenCode::POSITS || st.screen.hasSecondPage) {
     refreshLine(st, i, " Pos");
   }
 

@@ -25,7 +25,7 @@ void put(Station& st, int row, int col, std::string_view text, int colour = -1) 
 }
 
 // Clears the page, sets the screen code and fills the title band behind row 2.
-void beginList(Station& st, const std::string& code, int colour) {
+void beginList(Station& st, ScreenCode code, int colour) {
   clearTextScreen(st);
   st.screen.screenCode = code;
   int h = st.screen.cellHeight;
@@ -60,7 +60,7 @@ int kindColour(const Station& st, const std::string& record) {
 
 void positionHeader(Station& st) {
   int band = st.settings.fineFilter != 0 ? 1 : 3;
-  beginList(st, "POSITS", band);
+  beginList(st, ScreenCode::POSITS, band);
   if (st.settings.fineFilter != 0)
     title(st, 3, " P-Filter=30 ft and all WX/DF data will be saved ", band);
   else
@@ -137,7 +137,7 @@ void showPositions(Station& st) {
 
 void showJust(Station& st) {
   positionHeader(st);
-  st.screen.screenCode = "POSITS-J";
+  st.screen.screenCode = ScreenCode::POSITS_J;
   if (st.ui.showJustText == "DoL") {
     showAlertLine(st, "Feature not yet implemented", kYellow);
     return;
@@ -149,7 +149,7 @@ void showJust(Station& st) {
 }
 
 void showLatest(Station& st) {
-  beginList(st, "LSL", kGreen);
+  beginList(st, ScreenCode::LSL, kGreen);
   title(st, 5, st.settings.dxMode ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
         2);
   title(st, 54, " Hook with cursr & Enter ", 2);
@@ -169,7 +169,7 @@ void showLatest(Station& st) {
 }
 
 void showHeardLog(Station& st) {
-  beginList(st, "LSH", kRed);
+  beginList(st, ScreenCode::LSH, kRed);
   title(st, 5, " HEARD LOG (per hour for last 24 hrs) ", 4);
   title(st, 60, " Use F1 for HELP ", 4);
   put(st, 5, 1, "--------- ----------------------------------------------------------------------");
@@ -192,7 +192,7 @@ void showHeardLog(Station& st) {
 void showHeaders(Station& st) {
   const StationTables& t = st.lists;
   if (st.settings.dxMode) {
-    beginList(st, "DXmsgs", kBrown);
+    beginList(st, ScreenCode::DXmsgs, kBrown);
     title(st, 5, " DX Active MAIL MESSAGES accumulated  ", 6);
     put(st, 4, 1, "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ");
     put(st, 5, 1, std::string(80, '-'));
@@ -201,7 +201,7 @@ void showHeaders(Station& st) {
     for (int i = st.ui.dxMailPage; i <= st.ui.pageEnd; ++i) put(st, row++, 1, rtrim(left(t.headerList[i], 80)));
     return;
   }
-  beginList(st, "LSD", kBrown);
+  beginList(st, ScreenCode::LSD, kBrown);
   title(st, 5, " DIGIPEATERS USED (raw packet headers) ", 6);
   put(st, 4, 1, "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
   put(st, 5, 1, std::string(80, '-'));
@@ -219,7 +219,7 @@ void showHeaders(Station& st) {
 }
 
 void showAll(Station& st) {
-  beginList(st, "ALL", kLightRed);
+  beginList(st, ScreenCode::ALL, kLightRed);
   const StationTables& t = st.lists;
   if (st.settings.dxMode) {
     title(st, 3, " ALL DX SPOTS, ANNOUNCEMENTS & WEATHER  ", 12);
@@ -251,8 +251,8 @@ void showAll(Station& st) {
 }
 
 void showView(Station& st, bool listRing) {
-  if (st.screen.screenCode != "VIEW") clearTextScreen(st);
-  st.screen.screenCode = "VIEW";
+  if (st.screen.screenCode != ScreenCode::VIEW) clearTextScreen(st);
+  st.screen.screenCode = ScreenCode::VIEW;
   int rows = st.screen.textRows;
   put(st, rows, 1, " VIEW MODE!  Colors show results of TARN parsing.  CANCEL WITH ANY OTHER SCREEN.");
   boxRow(st, rows, kLightRed);
@@ -269,7 +269,7 @@ void showView(Station& st, bool listRing) {
 
 void showMail(Station& st) {
   clearTextScreen(st);
-  st.screen.screenCode = "MAIL";
+  st.screen.screenCode = ScreenCode::MAIL;
   int row = 1;
   for (int k = 1; k <= mailRingSize; ++k) {
     int slot = (st.lists.mailNext + k - 1) % mailRingSize + 1;
@@ -281,19 +281,19 @@ void showMail(Station& st) {
 }
 
 bool isPagedList(const Station& st) {
-  const std::string& code = st.screen.screenCode;
-  return left(code, 2) == "LS" || code == "DXmsgs" || code == "POSITS" || code == "ALL";
+  ScreenCode code = st.screen.screenCode;
+  return onLatestList(code) || code == ScreenCode::DXmsgs || code == ScreenCode::POSITS || code == ScreenCode::ALL;
 }
 
 bool pageList(Station& st, int direction) {
   if (!isPagedList(st)) return false;
-  const std::string& code = st.screen.screenCode;
+  ScreenCode code = st.screen.screenCode;
   int step = direction * pageStep;
-  if (code == "POSITS")
+  if (code == ScreenCode::POSITS)
     st.ui.positionPage += step;
-  else if (code == "DXmsgs")
+  else if (code == ScreenCode::DXmsgs)
     st.ui.dxMailPage += step;
-  else if (code == "ALL")
+  else if (code == ScreenCode::ALL)
     st.ui.allPage += step;
   else
     st.ui.latestPage += step;
@@ -302,22 +302,22 @@ bool pageList(Station& st, int direction) {
 }
 
 void redrawList(Station& st) {
-  const std::string code = st.screen.screenCode;
-  if (code == "POSITS") return showPositions(st);
-  if (code == "POSITS-J") return showJust(st);
-  if (code == "LSL") return showLatest(st);
-  if (code == "LSH") return showHeardLog(st);
-  if (code == "LSD" || code == "DXmsgs") return showHeaders(st);
-  if (code == "ALL") return showAll(st);
-  if (code == "MAIL") return showMail(st);
-  if (code == "VIEW") return showView(st, false);
+  ScreenCode code = st.screen.screenCode;
+  if (code == ScreenCode::POSITS) return showPositions(st);
+  if (code == ScreenCode::POSITS_J) return showJust(st);
+  if (code == ScreenCode::LSL) return showLatest(st);
+  if (code == ScreenCode::LSH) return showHeardLog(st);
+  if (code == ScreenCode::LSD || code == ScreenCode::DXmsgs) return showHeaders(st);
+  if (code == ScreenCode::ALL) return showAll(st);
+  if (code == ScreenCode::MAIL) return showMail(st);
+  if (code == ScreenCode::VIEW) return showView(st, false);
 }
 
 void refreshLine(Station& st, int index, std::string_view kind) {
   bool beacon = kind == " Bcn";
   if (index < 0 || index >= kTableRows) return;
   const std::string& rec = beacon ? st.lists.latestList[index] : st.lists.positionList[index];
-  const char* screen = beacon ? "LSL" : "POSITS";
+  ScreenCode screen = beacon ? ScreenCode::LSL : ScreenCode::POSITS;
   int colour = beacon ? kLightGreen : kLightCyan;
   if (st.screen.screenCode == screen) {
     int page = beacon ? st.ui.latestPage : st.ui.positionPage;
@@ -330,7 +330,7 @@ void refreshLine(Station& st, int index, std::string_view kind) {
     if (otherPage) st.platform.setPages(st.screen.displayPage, st.screen.displayPage);
     return;
   }
-  if (st.screen.screenCode == "VIEW") {
+  if (st.screen.screenCode == ScreenCode::VIEW) {
     boxRow(st, st.screen.textRows - 1, colour);
     return;
   }

@@ -166,7 +166,7 @@ void refreshOwnTime(Station& st) {
   if (automatic || (ownSpeed(own) == 0 && symbol != symbolWeather && symbol != symbolNwsSite)) {
     setField(own, positionField::receivedTime, mid(st.time.reportTimeStamp, 2, 6));
     setField(own, positionField::reportTimeStamp, st.time.reportTimeStamp);
-  } else if (st.screen.screenCode == "MAP") {
+  } else if (st.screen.screenCode == ScreenCode::MAP) {
     redrawStation(st, 0);
   }
 }
@@ -308,7 +308,7 @@ void sendObject(Station& st, std::string_view mark, int row) {
   bool due = t.objectNextTime[row] < time && st.settings.transmitEnabled;
   if (!due && !forced(st)) return;
   const std::string& record = t.positionList[row];
-  if (st.screen.screenCode == "MAP" && st.df.circlePlot != 2) {
+  if (st.screen.screenCode == ScreenCode::MAP && st.df.circlePlot != 2) {
     redrawStation(st, row);
   }
   announceSend(st);

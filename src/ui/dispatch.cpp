@@ -38,11 +38,11 @@ constexpr int presetStep = 20;
 
 double now(Station& st) { return st.platform.timer(); }
 
-bool onMap(const Station& st) { return st.screen.screenCode == "MAP"; }
+bool onMap(const Station& st) { return st.screen.screenCode == ScreenCode::MAP; }
 
 bool onBarList(const Station& st) {
-  const std::string& code = st.screen.screenCode;
-  return left(code, 2) == "LS" || code == "POSITS";
+  ScreenCode code = st.screen.screenCode;
+  return onLatestList(code) || code == ScreenCode::POSITS;
 }
 
 // Space: the map again, from its own page when that page is still current.
@@ -55,19 +55,19 @@ void showMapCommand(Station& st) {
   if (s.hasSecondPage && !s.mapPageStale && s.displayPage == 0) {
     st.platform.setPages(1, 1);
     s.displayPage = 1;
-    s.screenCode = "MAP";
+    s.screenCode = ScreenCode::MAP;
     return;
   }
   redrawTheMap(st);
 }
 
 void enterCommand(Station& st) {
-  const std::string& code = st.screen.screenCode;
-  if (code == "POSITS")
+  ScreenCode code = st.screen.screenCode;
+  if (code == ScreenCode::POSITS)
     positionCommands(st);
-  else if (code == "LSL" || code == "LSH" || code == "LSD")
+  else if (code == ScreenCode::LSL || code == ScreenCode::LSH || code == ScreenCode::LSD)
     latestCommands(st);
-  else if (code == "MAP")
+  else if (code == ScreenCode::MAP)
     hookAtCursor(st);
   // wired when sendNmeaPosition exists (the DeLorme output of the current station)
 }
@@ -123,7 +123,7 @@ void controlsCommand(Station& st) {
 }
 
 void viaCommand(Station& st) {
-  st.screen.screenCode = "VIA";
+  st.screen.screenCode = ScreenCode::VIA;
   std::string name = "UNPROTO.sys";
   viewTextFile(st, name, 0);
   // wired when the digipeater path editor exists (it follows the help text)
@@ -310,7 +310,7 @@ void extendedCommand(Station& st, int scan) {
     case scanAltB:
       return enterBeaconText(st);
     case scanAltE:
-      if (st.screen.screenCode != "BLTNS") return;
+      if (st.screen.screenCode != ScreenCode::BLTNS) return;
       st.messages.newBulletin = false;
       // wired when the bulletins screen exists (redisplayed)
       return;
@@ -333,7 +333,7 @@ void afterCommand(Station& st) {
     endBorderDisplay(st);
     st.ui.showJustText.clear();
   }
-  if (st.screen.screenCode == "VIEW") showView(st, false);
+  if (st.screen.screenCode == ScreenCode::VIEW) showView(st, false);
 }
 
 }  // namespace

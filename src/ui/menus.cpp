@@ -297,7 +297,7 @@ void fileMenu(Station& st) {
 
 void inputsMenu(Station& st) {
   std::string a = ask(st, "INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain");
-  if (a == "A" && st.screen.screenCode == "MAP") {
+  if (a == "A" && st.screen.screenCode == ScreenCode::MAP) {
     // wired when enterObject exists (a new object at the cursor)
   } else if (a == "D") {
     // wired when the DF bearing entry exists (then the own station and the cursor are redrawn)
@@ -408,7 +408,7 @@ void showJustMenu(Station& st) {
   } else if (a.empty()) {
     clearPromptLine(st);
   }
-  if (st.screen.screenCode == "POSITS" || st.screen.screenCode == "POSITS-J") {
+  if (st.screen.screenCode == ScreenCode::POSITS || st.screen.screenCode == ScreenCode::POSITS_J) {
     // With the selection off the filtered form is the whole list.
     if (st.ui.showJustText.empty())
       showPositions(st);

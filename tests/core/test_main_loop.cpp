@@ -267,10 +267,10 @@ TEST(MainLoop, GpsBacklogDrainedToTheNewestSentences) {
 
 TEST(Housekeeping, AlarmShowsTheStationAsTheGoKeyDoes) {
   struct Case {
-    const char* screen;
+    ScreenCode screen;
     bool centred;
   };
-  for (Case c : {Case{"MAP", false}, Case{"POSITS", true}}) {
+  for (Case c : {Case{ScreenCode::MAP, false}, Case{ScreenCode::POSITS, true}}) {
     TestStation t;
     StationTables& l = t.st.lists;
     l.positionCount = 2;
@@ -287,7 +287,7 @@ TEST(Housekeeping, AlarmShowsTheStationAsTheGoKeyDoes) {
     t.st.map.anyMapLoaded = true;  // an empty map in slot 0 takes the redraw
     t.st.map.lockedSlot = 0;
     housekeeping(t.st);
-    SCOPED_TRACE(c.screen);
+    SCOPED_TRACE(static_cast<int>(c.screen));
     EXPECT_TRUE(l.alarmShown);
     EXPECT_NEAR(t.st.map.view.cursorLat, 38.98533, 1e-4);
     EXPECT_NEAR(t.st.map.view.cursorLon, 77.0205, 1e-4);
@@ -302,7 +302,7 @@ TEST(MainLoop, MouseOnTheAuxiliaryPortMovesTheCursor) {
   FakeSerial* mouse = port.get();
   t.st.ports.aux = std::move(port);
   t.st.ports.mouseOnAux = true;
-  t.st.screen.screenCode = "MAP";
+  t.st.screen.screenCode = ScreenCode::MAP;
   t.st.loop.lastHousekeeping = t.platform.timer();
   float before = t.st.map.view.cursorLon;
   mouse->feed(std::string("\xc0\x8a\x80", 3));  // no button, ten units east

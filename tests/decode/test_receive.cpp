@@ -158,7 +158,7 @@ TEST(Receive, BottomRowEchoAndJunkFilter) {
 TEST(Receive, ViewScreenListsLinesAboveTheBottomRow) {
   DecodeStation s;
   int rows = s.st.screen.textRows;
-  s.st.screen.screenCode = "VIEW";
+  s.st.screen.screenCode = ScreenCode::VIEW;
   s.st.platform.printAt(rows, 1, padTo(" VIEW MODE!", 80), 15, 0);
   s.receive("NOCALL>TARN:first line");
   s.receive("K1ABC>TARN:second line");

@@ -214,7 +214,7 @@ TEST(BackupFile, FullStationWrittenAndLoadedBackIsTheSame) {
   b.st.lists.positionList[1] = padTo("GONE", positionWidth);
   ASSERT_TRUE(reloadBackup(b.st, "ROUND.BK", "L"));
   expectSameTables(a.st, b.st);
-  EXPECT_EQ(b.st.screen.screenCode, "LSL");
+  EXPECT_EQ(b.st.screen.screenCode, ScreenCode::LSL);
   EXPECT_TRUE(b.st.screen.mapPageStale);
   EXPECT_FALSE(b.st.settings.fadeToGray);  // older stations stay in colour after a named reload
 }

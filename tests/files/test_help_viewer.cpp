@@ -110,7 +110,7 @@ TEST(HelpViewer, MissingFileShowsNothing) {
 TEST(HelpViewer, HelpPageInDxMode) {
   KeyedStation k("");
   showHelpPage(k.st);
-  EXPECT_EQ(k.st.screen.screenCode, "HELP");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::HELP);
   EXPECT_EQ(mid(k.row(1), 3, 13), " HELP vr 7.b ");
   EXPECT_EQ(rtrim(k.row(4)), " A - ALL BCNS        G - Goto TRACK        TAB - Shows CONTROLS and SETUP");
   k.st.settings.dxMode = true;

@@ -92,7 +92,7 @@ TEST(Cursor, HelpLegendScrollsInPlaceOfTheCursor) {
 
 TEST(Cursor, ListScreenBarMovesOneRow) {
   MapFixture f;
-  f.st.screen.screenCode = "POSITS";
+  f.st.screen.screenCode = ScreenCode::POSITS;
   f.st.map.barY = 4.5f * 14;
   moveCursor(f.st, 0, 1);
   EXPECT_EQ(f.st.map.barY, 4.5f * 14 + 14);

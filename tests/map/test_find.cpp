@@ -49,7 +49,7 @@ struct FindFixture : MapFixture {
 // menu opened for record 37 (its "#" marks it).
 TEST(FindStation, PositionScreenPagesFramesAndOpensTheMenu) {
   FindFixture f("call37{Enter}#");
-  f.st.screen.screenCode = "POSITS";
+  f.st.screen.screenCode = ScreenCode::POSITS;
   findStation(f.st);
   EXPECT_EQ(f.st.map.findResult, foundOnPositionList);
   EXPECT_EQ(f.st.ui.positionPage, 32);
@@ -66,30 +66,31 @@ TEST(FindStation, PositionScreenPagesFramesAndOpensTheMenu) {
 
 TEST(FindAnswer, ListShowingDecidesWhichListIsPaged) {
   struct Case {
-    const char* screen;
+    ScreenCode screen;
     int result;
   };
-  for (Case c : {Case{"LSL", foundOnLatestList}, Case{"LSH", foundOnHeardList}, Case{"LSD", foundOnDigiList},
-                 Case{"POSITS", foundOnPositionList}, Case{"MSGS", foundOnLatestList}}) {
+  for (Case c : {Case{ScreenCode::LSL, foundOnLatestList}, Case{ScreenCode::LSH, foundOnHeardList},
+                 Case{ScreenCode::LSD, foundOnDigiList}, Case{ScreenCode::POSITS, foundOnPositionList},
+                 Case{ScreenCode::MSGS, foundOnLatestList}}) {
     FindFixture f;
     f.st.screen.screenCode = c.screen;
     findAnswer(f.st, "CALL2");  // CALL2 and CALL20..29: the last match wins
-    EXPECT_EQ(f.st.map.findResult, c.result) << c.screen;
+    EXPECT_EQ(f.st.map.findResult, c.result) << static_cast<int>(c.screen);
     EXPECT_EQ(f.st.lists.currentLatest, 29);
     EXPECT_EQ(f.st.lists.currentStation, 29);
     int page = c.result == foundOnPositionList ? f.st.ui.positionPage : f.st.ui.latestPage;
-    EXPECT_EQ(page, 16) << c.screen;
+    EXPECT_EQ(page, 16) << static_cast<int>(c.screen);
     EXPECT_EQ(f.st.map.findRow, 29 - 16 + 5);
   }
   FindFixture own;
-  own.st.screen.screenCode = "LSL";
+  own.st.screen.screenCode = ScreenCode::LSL;
   findAnswer(own.st, "OWN");
   EXPECT_EQ(own.st.map.findResult, foundNothing) << "the own station is not searched";
 }
 
 TEST(FindAnswer, OnTheMapALatestOnlyStationShowsItsCallWithoutMovingTheCursor) {
   FindFixture f;
-  f.st.screen.screenCode = "MAP";
+  f.st.screen.screenCode = ScreenCode::MAP;
   f.st.lists.latestList[12] = latestRecord("BEACONER");
   findAnswer(f.st, "beacon");
   EXPECT_EQ(f.st.map.findResult, foundLatestOnMap);
@@ -97,7 +98,7 @@ TEST(FindAnswer, OnTheMapALatestOnlyStationShowsItsCallWithoutMovingTheCursor) {
   EXPECT_FLOAT_EQ(f.st.map.view.cursorLat, 0);
 
   FindFixture both;
-  both.st.screen.screenCode = "MAP";
+  both.st.screen.screenCode = ScreenCode::MAP;
   findAnswer(both.st, "CALL7");
   EXPECT_EQ(both.st.map.findResult, foundOnMap);
 }
@@ -109,7 +110,7 @@ TEST(FindAnswer, GridSquareRecentresAndLimitsTheScale) {
   };
   for (Case c : {Case{8, 64}, Case{256, 256}, Case{1024, 512}}) {
     FindFixture f;
-    f.st.screen.screenCode = "MAP";
+    f.st.screen.screenCode = ScreenCode::MAP;
     f.st.map.view.scale = c.scale;
     findAnswer(f.st, "[FM18");
     EXPECT_EQ(f.st.map.findResult, foundGridSquare);
@@ -125,7 +126,7 @@ TEST(FindAnswer, GridSquareRecentresAndLimitsTheScale) {
 TEST(FindStation, NotFoundLines) {
   for (const char* answer : {"[FM", "NOBODY"}) {
     FindFixture f(std::string(answer) + "{Enter}");
-    f.st.screen.screenCode = "MAP";
+    f.st.screen.screenCode = ScreenCode::MAP;
     findStation(f.st);
     EXPECT_EQ(f.st.map.findResult, foundNothing);
     EXPECT_TRUE(f.shadowHas("STATION " + std::string(answer) + " NOT FOUND!")) << answer;
@@ -136,7 +137,7 @@ TEST(FindStation, NotFoundLines) {
 TEST(FindStation, GridSquareOnTheMapDrawsTheLattice) {
   FindFixture f("[FM18{Enter}");
   f.useTestMaps(38.5f, 76.5f, 8);
-  f.st.screen.screenCode = "MAP";
+  f.st.screen.screenCode = ScreenCode::MAP;
   findStation(f.st);
   EXPECT_EQ(f.st.map.findResult, foundGridSquare);
   EXPECT_EQ(left(f.row(4), 13), " Grid-SQ FM18");

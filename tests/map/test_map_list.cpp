@@ -108,7 +108,7 @@ TEST(MapChoice, NestedMapsPickTheSmallerAndAltmapTheLarger) {
   MapFixture f;
   f.useTestMaps(38.9f, 77.0f, 16);
   chooseMap(f.st);
-  EXPECT_EQ(f.st.screen.screenCode, "MAP");
+  EXPECT_EQ(f.st.screen.screenCode, ScreenCode::MAP);
   EXPECT_EQ(f.st.map.selectedEntry, 2);
   EXPECT_EQ(f.st.map.alternateEntry, 1);
   EXPECT_EQ(slotName(f), "NEAR.MAP");

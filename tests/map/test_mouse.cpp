@@ -67,7 +67,7 @@ TEST(Mouse, ResynchronisesOnTheFirstByteAndNeedsThreeBytes) {
 TEST(Mouse, LeftButtonIsEnterAndFlushesTheNextRead) {
   MapFixture f;
   FakePort& port = attachMouse(f);
-  f.st.screen.screenCode = "MAP";
+  f.st.screen.screenCode = ScreenCode::MAP;
   f.st.map.view.cursorX = 320;
   f.st.map.view.cursorY = 175;
   port.feed({192 + 32, 128 + 9, 128 + 9});
@@ -87,7 +87,7 @@ TEST(Mouse, LeftButtonIsEnterAndFlushesTheNextRead) {
 TEST(Mouse, RightButtonZoomBarThenLeftClickPicksTheScale) {
   MapFixture f;
   FakePort& port = attachMouse(f);
-  f.st.screen.screenCode = "MAP";
+  f.st.screen.screenCode = ScreenCode::MAP;
   MapView& v = f.st.map.view;
   v.centreLat = v.cursorLat = 38;
   v.centreLon = v.cursorLon = 77;
@@ -107,7 +107,7 @@ TEST(Mouse, RightButtonZoomBarThenLeftClickPicksTheScale) {
   EXPECT_EQ(v.scale, 256);
   EXPECT_EQ(v.cursorLat, 38);  // back where the bar appeared
   EXPECT_FALSE(f.st.map.zoomBarShown);
-  f.st.screen.screenCode = "POSITS";
+  f.st.screen.screenCode = ScreenCode::POSITS;
   f.st.map.mouseFlushPending = false;
   port.feed({192 + 16, 128, 128});
   EXPECT_EQ(readMouse(f.st).key, std::string("\0G", 2));  // off the map the right button is Home

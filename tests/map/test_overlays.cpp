@@ -21,7 +21,7 @@ struct OverlayFixture : MapFixture {
     st.map.view.cursorLat = lat;
     st.map.view.cursorLon = lon;
     st.map.view.scale = scale;
-    st.screen.screenCode = "MAP";
+    st.screen.screenCode = ScreenCode::MAP;
     updateViewFactors(st);
   }
   void cursor(float lat, float lon) {

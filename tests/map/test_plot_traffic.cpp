@@ -35,7 +35,7 @@ TEST(PlotTraffic, EveryDecodedStationOfARealCaptureIsPlotted) {
   v.centreLon = 118.0f;
   v.scale = 128;
   updateViewFactors(st);
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   st.settings.fadeToGray = false;
   plotAllStations(st);
   EXPECT_EQ(st.errors.traceText, "Finished DrwUnit");

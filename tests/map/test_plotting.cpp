@@ -24,7 +24,7 @@ struct PlotFixture : MapFixture {
     updateViewFactors(st);
     st.time.clockStamp = "201432";
     st.settings.deadReckoning = false;
-    st.screen.screenCode = "MAP";
+    st.screen.screenCode = ScreenCode::MAP;
   }
   ScreenPoint where(float lat, float lon) const { return project(st, lat, lon); }
   int colourAt(float lat, float lon) const {

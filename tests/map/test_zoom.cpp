@@ -57,10 +57,10 @@ TEST(Zoom, PresetsHomeAndEmptyEntries) {
   chooseMap(f.st);
   setHomeView(f.st);
   f.st.map.presetViews[3] = PresetView{0, 80, 16};  // latitude 0: empty
-  f.st.screen.screenCode = "OTHR";
+  f.st.screen.screenCode = ScreenCode::OTHR;
   recallPreset(f.st, 3);
   EXPECT_EQ(f.st.map.view.centreLon, 77);
-  EXPECT_EQ(f.st.screen.screenCode, "OTHR");  // no redraw at all
+  EXPECT_EQ(f.st.screen.screenCode, ScreenCode::OTHR);  // no redraw at all
   f.st.map.presetViews[5] = PresetView{38.9f, 77.0f, 16};
   recallPreset(f.st, 5);
   EXPECT_EQ(f.st.map.view.scale, 16);

@@ -44,7 +44,7 @@ TEST(HookedCommands, DeleteOnOwnRecordDoesNothingAndUntrackToggles) {
 TEST(HookedCommands, MapEnterHooksTheHigherIndexAndThenUnhooks) {
   TestStation t;
   fillPositions(t.st, 3);
-  t.st.screen.screenCode = "MAP";
+  t.st.screen.screenCode = ScreenCode::MAP;
   t.st.map.view.scale = 64;
   t.st.map.view.cursorLat = 38.8335f;
   t.st.map.view.cursorLon = 77.1665f;
@@ -61,7 +61,7 @@ TEST(HookedCommands, MapEnterHooksTheHigherIndexAndThenUnhooks) {
 TEST(HookedCommands, PlusWrapsToTheOwnStation) {
   KeyedStation k("+++-");
   fillPositions(k.st, 2);
-  k.st.screen.screenCode = "MAP";
+  k.st.screen.screenCode = ScreenCode::MAP;
   typeKeys(k.st, 3);
   EXPECT_EQ(k.st.ui.stepIndex, 0);
   EXPECT_EQ(mid(k.row(k.rows() - 3), 1, 13), " Cursr@ W3DEM");
@@ -117,7 +117,7 @@ TEST(HookedCommands, LatestListDeleteAndAllBeacons) {
   EXPECT_EQ(l.latestCount, 2);
   EXPECT_EQ(left(k.row(7), 4), "ST02");  // ST01 is gone, the list redrawn
   typeKeys(k.st, 4);
-  EXPECT_EQ(k.st.screen.screenCode, "ALL");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::ALL);
   EXPECT_EQ(mid(k.row(2), 18, 26), "ONLY FROM THE STATION ST02");
   EXPECT_EQ(rtrim(k.row(6)), "ST02      201400 the beacon of ST02");
   EXPECT_EQ(rtrim(k.row(7)), "");

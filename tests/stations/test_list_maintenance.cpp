@@ -230,7 +230,7 @@ struct Commit {
     fillPositions(st, 3);
     st.lists.positionList[1] = positionRecord("K001XX");
     st.lists.currentStation = 1;
-    st.screen.screenCode = "OTHR";
+    st.screen.screenCode = ScreenCode::OTHR;
   }
   // The view at (lat, lon) on scale 16, with an empty map in slot 0 to take the redraws.
   void emptyMapAt(float lat, float lon) {
@@ -391,7 +391,7 @@ TEST(StationRefresh, TrackMemoryNeverRunsPastItsRows) {
 
 TEST(StationRefresh, RewritesTheStationsLineOnThePositionList) {
   Commit f;
-  f.st.screen.screenCode = "POSITS";
+  f.st.screen.screenCode = ScreenCode::POSITS;
   f.st.ui.positionPage = 0;
   std::string report = positionRecord("K001XX", "201500", '@', "3845.00N");
   f.commit(report);
@@ -400,7 +400,7 @@ TEST(StationRefresh, RewritesTheStationsLineOnThePositionList) {
 
 TEST(StationRefresh, MapFollowsTheTrackedStation) {
   Commit f;
-  f.st.screen.screenCode = "MAP";
+  f.st.screen.screenCode = ScreenCode::MAP;
   f.emptyMapAt(38.5f, 77.5f);
   MapView& v = f.st.map.view;
   f.st.lists.trackedStation = 2;  // another station: the view stays
@@ -417,7 +417,7 @@ TEST(StationRefresh, MapFollowsTheTrackedStation) {
   // when it comes back.
   showPositions(f.st);
   f.commit(positionRecord("K001XX", "201502", '@', "3830.00N", "08100.00W"));
-  EXPECT_EQ(f.st.screen.screenCode, "POSITS");
+  EXPECT_EQ(f.st.screen.screenCode, ScreenCode::POSITS);
   EXPECT_EQ(f.t.platform.visiblePage(), 0);
   EXPECT_TRUE(f.st.screen.mapPageStale);
   EXPECT_GT(v.centreLon, 80.5f);
@@ -453,7 +453,7 @@ TEST(StationRefresh, ReportHeardBehindTheListIsDrawnOnTheMapPage) {
 
     f.commit(positionRecord("K001XX", "201500", '@', "3836.00N", "07701.00W"));
 
-    EXPECT_EQ(f.st.screen.screenCode, "POSITS") << display;
+    EXPECT_EQ(f.st.screen.screenCode, ScreenCode::POSITS) << display;
     EXPECT_EQ(p.visiblePage(), 0) << display;
     EXPECT_EQ(p.drawPage(), 0) << display;
     // Only the station's own line (record 1 on row 7) was rewritten on the list.

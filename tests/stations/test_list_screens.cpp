@@ -10,7 +10,7 @@ TEST(ListScreens, PositionsWithSixteenRecordsHaveOnePage) {
   TestStation t;
   fillPositions(t.st, 16);
   showPositions(t.st);
-  EXPECT_EQ(t.st.screen.screenCode, "POSITS");
+  EXPECT_EQ(t.st.screen.screenCode, ScreenCode::POSITS);
   EXPECT_EQ(mid(t.row(2), 3, 40), " POSITIONS  (80 yard Pos filter is on)  ");
   EXPECT_EQ(rtrim(t.row(4)), "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments");
   EXPECT_EQ(t.row(5), "--------- ------ ------- ------------------$--- --- ----------------------------");
@@ -46,7 +46,7 @@ TEST(ListScreens, LatestListAndItsFullLengthView) {
   fillLatest(k.st, 17);
   k.st.lists.latestList[1] = padTo("ST01      201430 " + std::string(90, 'x') + "END", 120);
   typeKeys(k.st, 1);
-  EXPECT_EQ(k.st.screen.screenCode, "LSL");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::LSL);
   EXPECT_EQ(mid(k.row(2), 5, 36), " LATEST BCNS time of latest receipt ");
   EXPECT_EQ(k.row(4), "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
   EXPECT_EQ(mid(k.row(5), 71, 10), "Pg 1 of 2 ");
@@ -66,7 +66,7 @@ TEST(ListScreens, HeardLogShowsDotsForSilentHours) {
   l.heardCount[1][0] = 12, l.heardCount[2][0] = 13, l.heardCount[3][0] = 14;
   l.heardCount[1][1] = 12, l.heardCount[3][1] = 5;
   showHeardLog(t.st);
-  EXPECT_EQ(t.st.screen.screenCode, "LSH");
+  EXPECT_EQ(t.st.screen.screenCode, ScreenCode::LSH);
   EXPECT_EQ(rtrim(t.row(4)), "Time(Hrs) 14 13 12");
   EXPECT_EQ(rtrim(t.row(6)), "");  // the own record is skipped
   EXPECT_EQ(rtrim(t.row(7)), "ST01       5  . 12");
@@ -77,7 +77,7 @@ TEST(ListScreens, DigipeatersAndAllBeacons) {
   TestStation t;
   fillLatest(t.st, 2);
   showHeaders(t.st);
-  EXPECT_EQ(t.st.screen.screenCode, "LSD");
+  EXPECT_EQ(t.st.screen.screenCode, ScreenCode::LSD);
   EXPECT_EQ(rtrim(t.row(4)), "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
   EXPECT_EQ(rtrim(t.row(7)), "*ST01     >TARN,RELAY*:");
 
@@ -113,14 +113,14 @@ TEST(ListScreens, RefreshLineRewritesTheRowOrShowsANotice) {
 TEST(ListScreens, EveryListShowsItsPageIndicatorOnlyAboveSixteenRecords) {
   struct Screen {
     void (*show)(Station&);
-    const char* code;
+    ScreenCode code;
     int titleColumn;
     const char* title;
-  } screens[] = {{showPositions, "POSITS", 54, " Hook with cursr & Enter "},
-                 {showLatest, "LSL", 54, " Hook with cursr & Enter "},
-                 {showHeardLog, "LSH", 5, " HEARD LOG (per hour for last 24 hrs) "},
-                 {showHeaders, "LSD", 5, " DIGIPEATERS USED (raw packet headers) "},
-                 {showAll, "ALL", 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT "}};
+  } screens[] = {{showPositions, ScreenCode::POSITS, 54, " Hook with cursr & Enter "},
+                 {showLatest, ScreenCode::LSL, 54, " Hook with cursr & Enter "},
+                 {showHeardLog, ScreenCode::LSH, 5, " HEARD LOG (per hour for last 24 hrs) "},
+                 {showHeaders, ScreenCode::LSD, 5, " DIGIPEATERS USED (raw packet headers) "},
+                 {showAll, ScreenCode::ALL, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT "}};
   for (int count : {16, 17}) {
     for (const Screen& s : screens) {
       TestStation t;
@@ -130,10 +130,10 @@ TEST(ListScreens, EveryListShowsItsPageIndicatorOnlyAboveSixteenRecords) {
       t.st.lists.allCount = count;
       s.show(t.st);
       EXPECT_EQ(t.st.screen.screenCode, s.code);
-      EXPECT_EQ(mid(t.row(2), s.titleColumn, static_cast<int>(std::string(s.title).size())), s.title) << s.code;
+      EXPECT_EQ(mid(t.row(2), s.titleColumn, static_cast<int>(std::string(s.title).size())), s.title) << s.title;
       std::string indicator = count == 17 ? "Pg 1 of 2 " : std::string(10, '-');
-      EXPECT_EQ(mid(t.row(5), 71, 10), indicator) << s.code;
-      EXPECT_NE(instr(t.row(22), "ST16"), 0) << s.code;  // row 6 holds record 0
+      EXPECT_EQ(mid(t.row(5), 71, 10), indicator) << s.title;
+      EXPECT_NE(instr(t.row(22), "ST16"), 0) << s.title;  // row 6 holds record 0
     }
   }
 }
@@ -144,7 +144,7 @@ TEST(ListScreens, ViewShowsTheRingOldestFirstAndMailWraps) {
   t.st.loop.rawLineIndex = 5;  // slot 5 is the oldest
   showView(t.st, true);
   int r = t.st.screen.textRows;
-  EXPECT_EQ(t.st.screen.screenCode, "VIEW");
+  EXPECT_EQ(t.st.screen.screenCode, ScreenCode::VIEW);
   EXPECT_EQ(rtrim(t.row(r)), " VIEW MODE!  Colors show results of TARN parsing.  CANCEL WITH ANY OTHER SCREEN.");
   EXPECT_EQ(rtrim(t.row(r - 14)), " *** LAST 12 packets in VIEW BUFFER:");
   EXPECT_EQ(rtrim(t.row(r - 13)), " line 5");
@@ -154,7 +154,7 @@ TEST(ListScreens, ViewShowsTheRingOldestFirstAndMailWraps) {
   for (int i = 1; i <= 23; ++i) l.messageLines[i] = padTo("K1ABC>W3DEM:mail " + std::to_string(i), 80);
   l.mailNext = 20;
   showMail(t.st);
-  EXPECT_EQ(t.st.screen.screenCode, "MAIL");
+  EXPECT_EQ(t.st.screen.screenCode, ScreenCode::MAIL);
   EXPECT_EQ(rtrim(t.row(1)), "K1ABC>W3DEM:mail 21");
   EXPECT_EQ(rtrim(t.row(4)), "K1ABC>W3DEM:mail 1");
   EXPECT_EQ(rtrim(t.row(23)), "K1ABC>W3DEM:mail 20");
@@ -166,7 +166,7 @@ TEST(ListScreens, ShowJustOnPositionsListsOnlyTheChosenClass) {
   fillPositions(k.st, 3);
   setFlag(k.st.lists.positionList[2], positionField::symbol, symbolWeather);  // ST02 is a weather station
   typeKeys(k.st, 2);
-  EXPECT_EQ(k.st.screen.screenCode, "POSITS-J");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::POSITS_J);
   EXPECT_EQ(left(k.row(6), 4), "ST02");
   EXPECT_EQ(rtrim(k.row(7)), "");
   EXPECT_EQ(rtrim(k.row(k.rows() - 1)), " Just the selected station or object types are shown...");

@@ -36,7 +36,7 @@ TEST(Dispatch, PagingKeysPageTheListScreens) {
   EXPECT_EQ(left(k.row(6), 4), "ST16");
   typeKeys(k.st, 1);
   EXPECT_EQ(k.st.ui.latestPage, 0);
-  EXPECT_EQ(k.st.screen.screenCode, "LSL");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::LSL);
   typeKeys(k.st, 2);  // past the end: the first page again
   EXPECT_EQ(k.st.ui.latestPage, 0);
   EXPECT_EQ(left(k.row(6), 5), "W3DEM");
@@ -46,9 +46,9 @@ TEST(Dispatch, AKeyKeptByAnInterruptedDrawingGoesFirstAndTheNextKeyIsNotLost) {
   KeyedStation k("L");
   k.st.keyboard.pushedKey = "P";
   typeKeys(k.st, 1);
-  EXPECT_EQ(k.st.screen.screenCode, "POSITS");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::POSITS);
   typeKeys(k.st, 1);
-  EXPECT_EQ(k.st.screen.screenCode, "LSL");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::LSL);
 }
 
 TEST(Dispatch, F7ChangesNothingOnTwentyFiveRowHardware) {
@@ -67,7 +67,7 @@ TEST(Dispatch, ControlsTogglesShowOnTheControlsLine) {
   EXPECT_EQ(left(k.row(k.rows() - 1), 5), " xmt ");
   typeKeys(k.st, 1);  // FILTERS, PosFltr: the finer filter, and the position list shows it
   EXPECT_EQ(k.st.settings.fineFilter, -1);
-  EXPECT_EQ(k.st.screen.screenCode, "POSITS");
+  EXPECT_EQ(k.st.screen.screenCode, ScreenCode::POSITS);
   EXPECT_EQ(mid(k.row(2), 3, 49), " P-Filter=30 ft and all WX/DF data will be saved ");
 }
 
