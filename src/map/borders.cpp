@@ -50,7 +50,7 @@ void borderBox(Station& st, const MapListEntry& e, bool hierarchyStyle) {
     st.platform.fillBox(px(p.x - hw), px(p.y - hh), px(p.x + hw), px(p.y + hh), colour);
     return;
   }
-  int outline = e.range <= 2 * m.minShownRange ? colour : 0;
+  int outline = e.range <= 2 * m.minShownRange ? colour : kBlack;
   st.platform.box(px(p.x - hw), px(p.y - hh), px(p.x + hw), px(p.y + hh), outline);
   if (e.range > m.view.scale / 4) drawLabel(st, p.x + hw, p.y + hh, rtrim(e.fileName), 1);
 }

@@ -59,7 +59,7 @@ int kindColour(const Station& st, const std::string& record) {
 }
 
 void positionHeader(Station& st) {
-  int band = st.settings.fineFilter != 0 ? 1 : 3;
+  int band = st.settings.fineFilter != 0 ? kBlue : kCyan;
   beginList(st, ScreenCode::POSITS, band);
   if (st.settings.fineFilter != 0)
     title(st, 3, " P-Filter=30 ft and all WX/DF data will be saved ", band);
