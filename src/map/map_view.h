@@ -19,6 +19,7 @@
 // altitude scale), map_commands.h (MAPcmds) and draw_strings.h.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,3 +189,11 @@ struct ScreenPoint {
 };
 ScreenPoint project(const Station& st, float lat, float lon);
 ScreenPoint perspectiveTransform(const Station& st, float x, float y);
+// A pixel coordinate for the drawing calls: rounded to the nearest pixel, held to +-30000 (far off
+// the page, where every primitive drops it cheaply), and 0 for a value that is not a number.
+inline int pixel(double v) {
+  if (!(v == v)) return 0;
+  if (v > 30000) return 30000;
+  if (v < -30000) return -30000;
+  return static_cast<int>(std::lround(v));
+}

@@ -19,13 +19,6 @@ constexpr double halfPi = 1.5707963267948966;
 // Lines further off the screen than this are not drawn; it also bounds every loop.
 constexpr int maxLines = 2000;
 
-int pixel(double v) {
-  if (!(v == v)) return 0;
-  if (v > 30000) return 30000;
-  if (v < -30000) return -30000;
-  return static_cast<int>(std::lround(v));
-}
-
 double floorMod(double v, double m) { return v - m * std::floor(v / m); }
 long floorMod(long v, long m) { return ((v % m) + m) % m; }
 

@@ -15,13 +15,6 @@ namespace {
 
 constexpr float screenLimit = 8000;
 
-int pixel(float v) {
-  if (!(v == v)) return 0;
-  if (v > 30000) return 30000;
-  if (v < -30000) return -30000;
-  return static_cast<int>(std::lround(v));
-}
-
 bool withinLimit(float v) { return v == v && std::fabs(v) <= screenLimit; }
 
 // The projection without the perspective transform.

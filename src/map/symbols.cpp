@@ -16,13 +16,6 @@ namespace {
 
 constexpr double fullCircle = 6.283185307179586;
 
-int pixel(double v) {
-  if (!(v == v)) return 0;
-  if (v > 30000) return 30000;
-  if (v < -30000) return -30000;
-  return static_cast<int>(std::lround(v));
-}
-
 // The reach of an icon's fills from its centre, in pixels.
 constexpr int fillReach = 48;
 

@@ -59,3 +59,12 @@ TEST(Projection, ScaleLimitsAndPowersOfTwo) {
   EXPECT_EQ(powerOfTwoBelow(0.13f), 0.125f);
   EXPECT_EQ(powerOfTwoBelow(0), 256);  // an unreadable scale falls back to a usable one
 }
+
+TEST(Projection, PixelRoundsAndHoldsFarPointsOffThePage) {
+  struct Case {
+    double v;
+    int pixel;
+  } cases[] = {{2.5, 3},        {-2.5, -3},        {319.49, 319},       {29999.6, 30000}, {1e12, 30000},
+               {-1e12, -30000}, {INFINITY, 30000}, {-INFINITY, -30000}, {NAN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(pixel(c.v), c.pixel) << c.v;
+}
