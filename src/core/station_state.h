@@ -5,6 +5,27 @@
 // mutable globals, so two stations can live in one process (a test can wire two of them to one
 // simulated channel). Each subsystem's struct lives in its folder's *_state.h header, next to the
 // procedures that own its variables.
+//
+// Layers. Every folder reads and writes this Station and calls core/'s text, screen and
+// status-line helpers and the recovery routine (core/recovery.h); each folder's main header names
+// the other folders it calls and those that call it. From the bottom:
+//   platform/      the machine; calls nothing of the program (platform/platform.h)
+//   tools/tncsim   the TNC simulator; the program hands the platform its "sim" port at start
+//   the folders    config/ ui/ tnc/ decode/ stations/ map/ weather/ files/ (nav/ messages/ df/
+//                  auxiliary/ hold state only so far), and core/, which starts and runs them all
+// The platform and the simulator are linked below the folders, so neither can call up into them.
+// The folders are linked as one group, because these calls go round in circles:
+// - core/ holds both the helpers every folder calls and the start-up and main loop, which call
+//   every folder. Two helpers also call up: a menu answer (screen.h) may be a mouse click (map/),
+//   and the countdown line (status_lines.h) sends a query whose time has come and notes a missing
+//   digipeat (tnc/).
+// - stations/ and map/: a record that changes is drawn again where it stands and the hooked
+//   station moves the cursor (stations/ calls map/); the map's find, mouse and cursor keys show
+//   and page the lists, and the map reads positions through stations/position_text.h (map/ calls
+//   stations/). weather/ and decode/ close circles through these two: map/ colours a station in
+//   weather alarm (weather/) and finds grid squares (decode/), and both call stations/.
+// - decode/ and tnc/: the decoder answers on the air (acknowledgements, query replies, the
+//   terminal); the transmit schedule files the own bulletins through the decoder.
 
 #include <memory>
 

@@ -5,6 +5,11 @@
 // Invariants: `line` is the working copy of the received line that decoders may rewrite;
 // `lineLength` is its length after every rewrite; `infoStart`, `sourceEnd` are 1-based columns of
 // that copy and are only read through core/text.h, so a value past the end reads as empty text.
+//
+// Calls stations/ (every report is committed to the lists), weather/ (weather reports, the weather
+// alarm) and tnc/ (acknowledgements and query replies, the terminal).
+// Called by core/ (the main loop hands it each line), map/ (grid squares for find) and tnc/ (the
+// own bulletins).
 
 #include <string>
 

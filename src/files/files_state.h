@@ -1,5 +1,10 @@
 #pragma once
-// State owned by the files subsystem (composed into Station).
+// State owned by the files subsystem (composed into Station): backups and the help and text-file
+// viewer.
+//
+// Calls stations/ (a restored backup shows the latest list) and map/ (the symbol chart and the
+// help legend in the help screens). Called by core/ (the backup at start), ui/ (FILE and HELP) and
+// tnc/ (the backup written on quit).
 
 #include <string>
 

@@ -17,6 +17,10 @@
 // map_list.h, map_files.h, redraw.h (map choice and the redraw sequence), vectors.h (the picture),
 // labels.h, borders.h, features.h (FEATURES and the help legend), screen_notes.h (first-run hint,
 // altitude scale), map_commands.h (MAPcmds) and draw_strings.h.
+//
+// Calls stations/ (positions of records, the list screens its keys open), weather/ (the colour of
+// a station in alarm) and decode/ (grid squares). Called by core/, ui/, config/, stations/, files/
+// (the symbol chart and the help legend) and tnc/, whose transmit schedules draw through redraw.h.
 
 #include <array>
 #include <cmath>

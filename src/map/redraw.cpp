@@ -82,6 +82,11 @@ void showMap(Station& st) {
 
 void redrawMap(Station& st) { chooseMap(st); }
 
+void redrawTheMap(Station& st) {
+  st.screen.mapPageStale = true;
+  redrawMap(st);
+}
+
 void redrawStation(Station& st, int row) {
   if (row < 0 || row >= kTableRows) return;
   DrwUnit(st, 0, st.lists.positionList[row], st.lists.specialMark[row], st.ui.showJustText, 0, 0);

@@ -2,8 +2,9 @@
 // The map redraw: choosing the map that covers the view, loading it, and the whole sequence that
 // repaints the map screen. redrawMap is the one entry point that repaints the map.
 //
-// This is also the seam through which the subsystems outside map/ that change what the map shows
-// (the transmit schedules) have it drawn: one station again, or the grid-square overlay.
+// This is also the seam through which the folders outside map/ have the map drawn: a command that
+// changed the view redraws it (redrawTheMap), the transmit schedules draw one station again or the
+// grid-square overlay.
 
 #include <string>
 
@@ -15,6 +16,9 @@ void chooseMap(Station& st);
 void showMap(Station& st);
 // The full redraw: chooseMap.
 void redrawMap(Station& st);
+// What a command that changed the view asks for: the map page is stale, and the map is redrawn
+// around the current view (and shown).
+void redrawTheMap(Station& st);
 // The slot a redraw draws: the locked one, else the one drawn last.
 int slotInUse(const Station& st);
 

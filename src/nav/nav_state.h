@@ -1,5 +1,6 @@
 #pragma once
-// State owned by the nav subsystem (composed into Station).
+// State owned by the nav subsystem (composed into Station). No procedures yet, so it calls
+// nothing and nothing calls it.
 
 #include <string>
 

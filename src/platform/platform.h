@@ -35,6 +35,9 @@
 // the program at any poll (it writes no backup). `main` catches EndProgram. A wait that repeats
 // must call sleep() between its polls: on the virtual clock nothing else moves time.
 //
+// The platform calls nothing of the program; every folder calls it. It offers ports but holds no
+// TNC simulator: the program supplies the "sim" port (PlatformOptions::openSimPort, tools/tncsim).
+//
 // Nothing here is thread-safe; the program is single-threaded (the window backend's sound runs
 // on SDL's audio thread behind its own lock).
 

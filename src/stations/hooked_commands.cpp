@@ -8,10 +8,10 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/cursor.h"
+#include "map/redraw.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
-#include "ui/map_link.h"
 
 namespace {
 

@@ -10,6 +10,9 @@
 // records (position_text.h), the list screens (list_screens.h) and the commands on one station
 // (hooked_commands.h).
 //
+// Calls map/ (a changed record drawn again, the cursor moved to the hooked station, map redraws).
+// Called by core/, ui/, decode/, tnc/, map/, weather/ and files/: the lists are the program's data.
+//
 // Invariants:
 // - every stored record has exactly its table's width (positionList 80, latestList 120,
 //   headerList 80, allList 120, bulletinLines and messageLines 80); each field table is checked

@@ -5,6 +5,11 @@
 // writes them through, the terminal onto the auxiliary port), the reading of TNC lines, the TNC
 // dialogue and the transmit schedules.
 //
+// Calls decode/ (the own bulletins are filed as heard ones), stations/ (the own records after a
+// beacon), files/ (the backup written when the TNC is given back on quit) and map/: the transmit
+// schedules draw only through map/redraw.h, and opening the ports sets the home view.
+// Called by core/ (start-up, main loop), ui/ (the commands) and decode/ (answers on the air).
+//
 // Invariants: `tnc` and `aux` are null while their port is closed or could not be opened; the
 // station runs on without them, and the primitives treat a null port as one with nothing waiting
 // that swallows writes. Channel 1 is the TNC port, channel 2 the auxiliary port. A line to the TNC is

@@ -16,13 +16,13 @@
 #include "map/borders.h"
 #include "map/cursor.h"
 #include "map/plotting.h"
+#include "map/redraw.h"
 #include "map/zoom.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
-#include "ui/map_link.h"
 #include "ui/menus.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "map/map_commands.h"
 #include "map/map_list.h"
 #include "map/overlays.h"
+#include "map/redraw.h"
 #include "map/symbols.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -25,7 +26,6 @@
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
-#include "ui/map_link.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 //
 // Invariants: the page starts are indexes into their tables and are brought back into range by
 // every drawing of a list; `showJustText` is empty while the SHOW JUST selection is off.
+//
+// Calls config/, files/, map/, stations/ and tnc/: every command ends in one of them.
+// Called by core/ only (the main loop hands it each key).
 
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 // State owned by the weather subsystem (composed into Station).
+//
+// Calls stations/ (the position of a station in alarm). Called by decode/ (weather reports) and
+// map/ (the colour of a station in alarm).
 
 #include <array>
 #include <string>
