@@ -13,6 +13,8 @@
 
 namespace {
 
+// Like pixel(), but a border corner that is not a number goes far off the page rather than to 0,
+// so a map-list entry with absurd figures draws nothing instead of a stray box at the corner.
 int px(float v) {
   if (!(v > -30000)) return -30000;
   if (v > 30000) return 30000;

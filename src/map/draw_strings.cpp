@@ -60,7 +60,6 @@ struct Prefixes {
 // Pen positions stay well inside what the line drawing can clip, whatever a string asks for.
 constexpr double penLimit = 16384;
 double clampPen(double v) { return v < -penLimit ? -penLimit : (v > penLimit ? penLimit : v); }
-int pixel(double v) { return static_cast<int>(std::lround(v)); }
 
 void moveTo(Station& st, double x, double y, Prefixes& prefixes) {
   Pen& pen = st.map.pen;
