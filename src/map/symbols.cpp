@@ -105,7 +105,7 @@ struct Icon {
   }
 };
 
-int tinted(const Station& st, int colour) { return st.map.features.tint ? 4 : colour; }
+int tinted(const Station& st, int colour) { return st.map.features.tint ? kRed : colour; }
 
 // The turn of the aircraft: clockwise by the course, none for a course outside 0-360.
 std::string rotationPrefix(float course) {
@@ -300,23 +300,24 @@ constexpr Stroke rain[] = {line(-24, 6, -20, 10), line(-16, 6, -12, 10), line(-8
 constexpr Stroke stars[] = {moveTo(-20, 0),  draw(plusStar),  draw(crossStar), moveTo(-8, 0),
                             draw(plusStar),  draw(crossStar), moveTo(4, 0),    draw(plusStar),
                             draw(crossStar), moveTo(16, 0),   draw(plusStar),  draw(crossStar)};
-constexpr Stroke lowerSun[] = {arc(0, 0, 11, 3.1, 0, 14), line(-22, 0, -14, 0, 14), line(14, 0, 22, 0, 14),
-                               line(-16, 12, -11, 7, 14), line(16, 12, 11, 7, 14),  line(0, 16, 0, 10, 14)};
-constexpr Stroke pennant[] = {draw("c12bm+5,+10m-10,-22r12g7"), fill(0, -9, 12)};
+constexpr Stroke lowerSun[] = {arc(0, 0, 11, 3.1, 0, kYellow), line(-22, 0, -14, 0, kYellow),
+                               line(14, 0, 22, 0, kYellow),    line(-16, 12, -11, 7, kYellow),
+                               line(16, 12, 11, 7, kYellow),   line(0, 16, 0, 10, kYellow)};
+constexpr Stroke pennant[] = {draw("c12bm+5,+10m-10,-22r12g7"), fill(0, -9, kLightRed)};
 constexpr Stroke bus[] = {circle(-8, 3, 1), circle(8, 3, 1), bar(-11, -1, 11, 2),
                           draw("l22u6r4d3u3r4d3u3r4d3u3r4d3u3r3f3")};
 constexpr Stroke hull[] = {draw("l6d2r13e2l8"), fill(0, 1)};
-constexpr Stroke fire[] = {bar(-12, -2, 12, 0, 12),
-                           bar(-1, -16, 3, 0, 6),
-                           disc(-6, -5, 5, 6),
-                           disc(6, -4, 4, 6),
-                           disc(0, -5, 6, 4),
-                           arc(-12, -13, 19, 5.5, 1, 14),
-                           arc(12, -13, 17, 2.2, 4, 14),
-                           arc(-16, -10, 15, 5.5, 1, 14),
-                           arc(5, -12, 16, 2.2, 4, 14),
-                           arc(16, -10, 11, 2.2, 4, 14),
-                           arc(-1, -12, 12, 5.5, 1, 14)};
+constexpr Stroke fire[] = {bar(-12, -2, 12, 0, kLightRed),
+                           bar(-1, -16, 3, 0, kBrown),
+                           disc(-6, -5, 5, kBrown),
+                           disc(6, -4, 4, kBrown),
+                           disc(0, -5, 6, kRed),
+                           arc(-12, -13, 19, 5.5, 1, kYellow),
+                           arc(12, -13, 17, 2.2, 4, kYellow),
+                           arc(-16, -10, 15, 5.5, 1, kYellow),
+                           arc(5, -12, 16, 2.2, 4, kYellow),
+                           arc(16, -10, 11, 2.2, 4, kYellow),
+                           arc(-1, -12, 12, 5.5, 1, kYellow)};
 constexpr Stroke milepost[] = {onlyBelow(64), snapToCell(), draw("l2u16r28d16l27")};
 constexpr Stroke flagStripes[] = {moveTo(-4, -3), draw("c10r8f1l9"), moveTo(-5, -1), draw("c14r10dl10"),
                                   moveTo(-4, 3),  draw("c11r8gl6"),  moveTo(-1, -3), draw("c0ul2br6l2d")};
@@ -327,8 +328,8 @@ constexpr Stroke glyphTable[] = {
     glyph('!'), bar(-5, -3, -3, 3), bar(-1, -3, 1, 3), bar(3, -3, 5, 3),
     glyph('"'), part(rain),
     glyph('#'), draw("dg3lu3h3r3e3rf3r3g3d3lh4"), fill(0, -1),
-    glyph('$'), circle(0, 0, 11, 14), line(-16, -12, -11, -7, 14), line(16, -12, 11, -7, 14),
-    line(0, -16, 0, -10, 14), part(lowerSun),
+    glyph('$'), circle(0, 0, 11, kYellow), line(-16, -12, -11, -7, kYellow), line(16, -12, 11, -7, kYellow),
+    line(0, -16, 0, -10, kYellow), part(lowerSun),
     glyph('%'), circle(0, -2, 3), circle(-3, 2, 3), circle(3, 2, 3),
     glyph('&'), draw(diamond), fill(0, -1),
     glyph('\''), turn(), draw("bgd5l2dr6ul2u5r6uh2l4u3hgd3l4g2dr6"), fill(0, -1), draw("TA0"),
@@ -349,16 +350,16 @@ constexpr Stroke glyphTable[] = {
     glyph('@'), arc(-5, 0, 14, 0, 2.1), arc(4, -3, 14, 4.2, 6.2), arc(4, 3, 14, 2.1, 4.2), disc(0, 0, 3),
     glyph('K'), draw(building), draw("l16u7r30d7l16r10u16f3dh3"),
     glyph('L'), draw("bl3m+2,-12u3r2d3l2r2m+2,12c10l9r12lbu14c14m+7,+3bu8m-7,3bl10m-7,-3bd8m+7,-3"),
-    glyph('M'), disc(0, 0, 5, redUnlessGrey), draw("u5h2l"), unlessColour(8), part(flagStripes),
+    glyph('M'), disc(0, 0, 5, redUnlessGrey), draw("u5h2l"), unlessColour(kDarkGrey), part(flagStripes),
     glyph('N'), draw("l3m+2,-7m+4,+1m-2,7br11c11g2h2g2h4g2h2g2h2g2h2bd6br4e2f2e2f2"),
-    glyph('O'), circle(0, -8, 8), bar(-3, 0, 3, 3), fill(0, -10), oval(0, -8, 7, 2, 0),
+    glyph('O'), circle(0, -8, 8), bar(-3, 0, 3, 3), fill(0, -10), oval(0, -8, 7, 2, kBlack),
     glyph('P'), part(vehicleBase), draw(carBody), draw("c9l12dr12dl12"),
     // Rings each 1.7 times the last, out to 42 pixels.
     glyph('Q'), circle(0, 0, 1), circle(0, 0, 2), circle(0, 0, 3), circle(0, 0, 5), circle(0, 0, 8),
     circle(0, 0, 14), circle(0, 0, 24), circle(0, 0, 41),
-    glyph('R'), part(bus), bar(-3, -4, 7, -1), bar(1, -3, 2, 1, 0),
+    glyph('R'), part(bus), bar(-3, -4, 7, -1), bar(1, -3, 2, 1, kBlack),
     glyph('S'), oval(0, 0, 9, 0.3), oval(0, 0, 5, 0.3), line(10, -6, -12, 5), line(-10, -6, 12, 5),
-    glyph('T'), part(cloud), draw("c15l25u4g12m+10,-21f6m+12,-21m+8,4m-21,25"), fill(6, -5, 15), part(rain),
+    glyph('T'), part(cloud), draw("c15l25u4g12m+10,-21f6m+12,-21m+8,4m-21,25"), fill(6, -5, kWhite), part(rain),
     glyph('U'), part(bus),
     glyph('V'), draw("bd3l4d3r8u3l8h5e4f2ng4r6e2f4g2nh4g3"),
     glyph('W'), disc(0, 0, 5), circle(0, 0, 8),
@@ -377,7 +378,7 @@ constexpr Stroke glyphTable[] = {
     glyph('d'), draw(building),
     glyph('e'), part(stars), part(rain),
     glyph('f'), part(vehicleBase), draw(truckCab), circle(10, 3, 1), draw("c12bm-4,-4l13dr13dl13"),
-    glyph('g'), part(pennant), draw("c12d5r11g7"), fill(3, -1, 12),
+    glyph('g'), part(pennant), draw("c12d5r11g7"), fill(3, -1, kLightRed),
     glyph('h'), draw("l15u6r6u9r2d9r6u4r16d4l16r16d6l7u4l4d4l5"),
     glyph('i'), onlyAbove(8), oval(0, 0, 15, 0.3),
     draw("r4m+3,-4u10f5m-2,-4m+5,+3m-6,-2m+5,-2m-5,+2e3m-5,+3g7m+3,-6m-4,1m+5,-2h4m+6,+2d11m-2,+2lh6g7r7u7"),
@@ -408,7 +409,7 @@ constexpr Stroke glyphTable[] = {
 int strokeColour(const Icon& i, int colour) {
   if (colour == ownColour) return i.colour;
   if (colour == tintColour) return tinted(i.st, i.colour);
-  if (colour == redUnlessGrey) return i.colour == 8 ? 8 : 12;
+  if (colour == redUnlessGrey) return i.colour == kDarkGrey ? kDarkGrey : kLightRed;
   return colour;
 }
 
