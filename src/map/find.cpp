@@ -45,19 +45,20 @@ void findOnList(Station& st) {
       screen == ScreenCode::LSH ? foundOnHeardList : (screen == ScreenCode::LSD ? foundOnDigiList : foundOnLatestList);
 }
 
-// A station known only from its beacons: its call on the row above the hooked lines.
+// A station known only from its beacons: its call, beacon, path and heard counts on the rows of
+// the hooked-station display, every column rewritten so no line of a station shown before stays.
 void showLatestOnMap(Station& st) {
   StationTables& t = st.lists;
   int rows = st.screen.textRows;
   Platform& p = st.platform;
-  p.printAt(rows - 3, 1,
-            " CALL:  " + padTo(field(t.latestList[t.currentLatest], latestField::callsign), 9) + std::string(24, ' '),
-            st.screen.textColour, st.screen.backgroundColour);
-  p.printAt(rows - 2, 1, std::string(80, ' '), st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, rows - 2, st.screen.backgroundColour);
-  // wired when a hooked-lines display for a latest-list record exists: the " Bcn:" line, the
-  // digipeater path and the " Heard: " counts of currentLatest, framed in colour 10.
+  int fg = st.screen.textColour, bg = st.screen.backgroundColour;
+  p.printAt(rows - 3, 1, padTo(" CALL:  " + padTo(field(t.latestList[t.currentLatest], latestField::callsign), 9), 80),
+            fg, bg);
+  p.printAt(rows - 2, 1, std::string(80, ' '), fg, bg);
+  boxRow(st, rows - 2, bg);
+  showBeaconLines(st, t.currentLatest);
   boxRow(st, rows - 3, kLightGreen);
+  boxRow(st, rows - 1, kLightGreen);
 }
 
 void findOnTheMap(Station& st) {

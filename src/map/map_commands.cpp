@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "map/borders.h"
+#include "map/cursor.h"
 #include "map/features.h"
 #include "map/labels.h"
 #include "map/plotting.h"
@@ -52,6 +53,8 @@ void bordersChoice(Station& st, bool hierarchy) {
   st.map.bordersMode = true;
   st.map.hierarchy = hierarchy;
   drawMapBorders(st);
+  // The boxes are painted over the picture and its read-out corner; the read-out is written again.
+  showCursorReadout(st);
 }
 
 }  // namespace

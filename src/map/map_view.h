@@ -159,6 +159,9 @@ struct MapState {
   // The on-screen help legend beside the map: rows 1..36 hold texts; 0 means hidden.
   std::array<std::string, 40> helpLegend = defaultHelpLegend();
   int legendRow = 0;
+  // Row 4 under the read-out holds the national-grid line, or the grid-square or range-ring line
+  // an overlay wrote; the read-out refresh blanks only a national-grid line of its own.
+  bool ngrShown = false;
 
   // The serial mouse and its zoom bar.
   bool mouseFlushPending = false;

@@ -24,7 +24,8 @@ long floorMod(long v, long m) { return ((v % m) + m) % m; }
 
 void readoutRow(Station& st, const std::string& text, int colour) {
   int h = st.screen.cellHeight;
-  st.platform.printAt(4, 1, text, st.screen.textColour, st.screen.backgroundColour);
+  st.map.ngrShown = false;
+  st.platform.printAt(4, 1, padTo(text, 15), st.screen.textColour, st.screen.backgroundColour);
   st.platform.box(0, 3 * h, 123, 4 * h, colour);
 }
 
@@ -307,8 +308,11 @@ void NGR(Station& st, float lat, float lon) {
   st.errors.traceText = "in NGR";
   if (lat >= 49 && lat <= 60 && lon >= -2 && lon <= 8) {
     readoutRow(st, ngrText(nationalGrid(lat, lon)), kLightCyan);
+    st.map.ngrShown = true;
     return;
   }
-  st.platform.printAt(4, 1, std::string(15, ' '), st.screen.textColour, st.screen.backgroundColour);
+  if (st.map.ngrShown)
+    st.platform.printAt(4, 1, std::string(15, ' '), st.screen.textColour, st.screen.backgroundColour);
+  st.map.ngrShown = false;
   st.platform.box(0, 0, 123, 3 * st.screen.cellHeight, kLightRed);
 }

@@ -150,7 +150,8 @@ void PltLines(Station& st, int slot) {
   drawScaleBar(st);
   showFeaturesOff(st);
   drawMapBorders(st);
-  drawTrackMemory(st);
+  // In the border display the last row carries its help line.
+  if (!m.bordersMode) drawTrackMemory(st);
   if (m.lockedSlot != -1) st.platform.box(1, 1, 639, (st.screen.textRows - 1) * st.screen.cellHeight, kWhite);
   if (m.overlayMode == 0) st.screen.mapPageStale = false;
   m.overlayMode = 0;

@@ -78,6 +78,21 @@ void moveBarUp(Station& st, float oldBarY) {
 
 }  // namespace
 
+void showBeaconLines(Station& st, int latest) {
+  StationTables& t = st.lists;
+  int rows = st.screen.textRows;
+  if (latest < 0 || latest > t.latestCount) {
+    put(st, rows - 1, 1, std::string(80, ' '));
+    put(st, rows - 3, 42, std::string(38, ' '));
+    return;
+  }
+  put(st, rows - 1, 1, padTo(" Bcn:" + left(field(t.latestList[latest], latestField::text), 74), 80));
+  const std::string& header = t.headerList[latest];
+  int gt = instr(header, ">");
+  if (!st.settings.dxMode && gt > 0) put(st, rows - 3, 18, padTo(mid(header, gt, 24), 24));
+  put(st, rows - 3, 42, " Heard: " + heardCells(st, latest));
+}
+
 void showHooked(Station& st, int index) {
   StationTables& t = st.lists;
   if (index < 0 || index > t.positionCount) return;
@@ -101,18 +116,9 @@ void showHooked(Station& st, int index) {
   put(st, rows - 2, 1, " Pos:" + padTo(field(rec, positionField::info), 75));
 
   findLatest(st, field(rec, positionField::lookupKey));
-  int latest = t.currentLatest;
-  if (latest >= 0) {
-    put(st, rows - 1, 1, padTo(" Bcn:" + left(field(t.latestList[latest], latestField::text), 74), 80));
-    const std::string& header = t.headerList[latest];
-    int gt = instr(header, ">");
-    if (!st.settings.dxMode && gt > 0) put(st, rows - 3, 18, padTo(mid(header, gt, 24), 24));
-    put(st, rows - 3, 8, std::string(1, flag(header, headerField::directMark)));
-    put(st, rows - 3, 42, " Heard: " + heardCells(st, latest));
-  } else {
-    put(st, rows - 1, 1, std::string(80, ' '));
-    put(st, rows - 3, 42, std::string(38, ' '));
-  }
+  showBeaconLines(st, t.currentLatest);
+  if (t.currentLatest >= 0)
+    put(st, rows - 3, 8, std::string(1, flag(t.headerList[t.currentLatest], headerField::directMark)));
   for (int r = rows - 3; r <= rows - 1; ++r) boxRow(st, r, colour);
   if (hooked) {
     put(st, rows, 1, " HOOKED CMDS:  All-bcns,  Delete,  Kill,  Move cursr & INS,  ENTER to unhook ");

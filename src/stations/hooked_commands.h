@@ -19,6 +19,9 @@ void stepStation(Station& st, int delta);
 int rowToIndex(const Station& st, int pageStart);
 // The three lines about station `index` above the bottom row, and its ring on the map.
 void showHooked(Station& st, int index);
+// The beacon line, digipeater path and heard counts of latest-list record `latest` (blanks when
+// it is -1), on the rows the hooked-station display uses; no frame.
+void showBeaconLines(Station& st, int latest);
 void positionCommands(Station& st);  // Enter on "POSITS"
 void latestCommands(Station& st);    // Enter on "LSL", "LSH", "LSD"
 void centreOnStation(Station& st);   // lists.currentStation

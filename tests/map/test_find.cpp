@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "map/find.h"
 #include "map/map_fixture.h"
+#include "stations/hooked_commands.h"
 #include "stations/position_text.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST(FindAnswer, OnTheMapALatestOnlyStationShowsItsCallWithoutMovingTheCursor) {
   both.st.screen.screenCode = ScreenCode::MAP;
   findAnswer(both.st, "CALL7");
   EXPECT_EQ(both.st.map.findResult, foundOnMap);
+}
+
+// The station hooked before had its position, beacon and path lines up; a station known only
+// from its beacons replaces every one of them with its own call, beacon, path and heard counts.
+TEST(FindAnswer, ALatestOnlyStationReplacesTheHookedStationsLines) {
+  FindFixture f;
+  f.st.screen.screenCode = ScreenCode::MAP;
+  StationTables& t = f.st.lists;
+  t.latestList[5] = padTo(padTo("CALL5", 9) + " 201430 >old beacon of call5", 120);
+  t.headerList[5] = padTo("*CALL5>APRS,OLDPATH", 80);
+  t.hookedStation = 5;
+  showHooked(f.st, 5);
+  ASSERT_EQ(left(f.row(22), 14), " Hooked*CALL5 ");
+  t.latestList[12] = padTo(padTo("BEACONER", 9) + " 201430 >net tonight 8pm", 120);
+  t.headerList[12] = padTo("*BEACONER>APRS,WIDE2-2", 80);
+  t.heardSlot = 3;
+  t.heardCount[3][12] = 4;
+  t.heardCount[1][12] = 12;
+  findAnswer(f.st, "beacon");
+  EXPECT_EQ(left(f.row(22), 17), " CALL:  BEACONER ");
+  EXPECT_EQ(f.row(22).substr(17, 24), padTo(">APRS,WIDE2-2", 24));
+  EXPECT_EQ(f.row(22).substr(41, 20), " Heard:  4  . 12  . ");
+  EXPECT_EQ(f.row(23), std::string(80, ' ')) << "the old Pos: line is gone";
+  EXPECT_EQ(f.row(24), padTo(" Bcn:>net tonight 8pm", 80));
+  EXPECT_EQ(f.row(22).find("CALL5"), std::string::npos);
+  EXPECT_EQ(f.at(320, 21 * 14), 10) << "framed in light green";
 }
 
 TEST(FindAnswer, GridSquareRecentresAndLimitsTheScale) {

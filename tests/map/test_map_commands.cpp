@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "map/borders.h"
 #include "map/map_commands.h"
 #include "map/redraw.h"
 #include "map_fixture.h"
@@ -42,4 +43,24 @@ TEST(MapCommands, SaveAsksForAnOddViewNumber) {
   mapCommand(f.st, "S");
   EXPECT_EQ(f.st.map.presetViews[7].lat, 38.5f);
   EXPECT_EQ(f.st.map.presetViews[7].scale, 32);
+}
+
+// The border display keeps its help line through F3 and F4, and its filled boxes leave the cursor
+// read-out readable.
+TEST(MapCommands, BorderDisplayKeepsItsHelpLineAndTheReadout) {
+  const std::string help = " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.";
+  for (const char* reply : {"B", "H"}) {
+    MapFixture f;
+    f.useTestMaps(38.9f, 77.0f, 16);
+    chooseMap(f.st);
+    mapCommand(f.st, reply);
+    EXPECT_EQ(left(f.row(1), 8), " Rng  16") << reply;
+    EXPECT_EQ(left(f.row(2), 6), " Lat  ") << reply;
+    EXPECT_EQ(f.row(25), padTo(help, 80)) << reply;
+    showSmallerBorders(f.st);
+    EXPECT_EQ(f.row(25), padTo(help, 80)) << reply << " after F3";
+    EXPECT_NE(f.row(24).find("ranges of about 4mi."), std::string::npos) << reply;
+    showLargerBorders(f.st);
+    EXPECT_EQ(f.row(25), padTo(help, 80)) << reply << " after F4";
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "map/cursor.h"
 #include "map/map_fixture.h"
 #include "map/overlays.h"
 #include "stations/position_text.h"
@@ -195,4 +196,32 @@ TEST(NationalGrid, ReadoutInsideAndOutsideTheBounds) {
   EXPECT_EQ(left(f.row(4), 15), std::string(15, ' '));
   EXPECT_EQ(f.at(123, 0), 12);
   EXPECT_EQ(f.st.errors.traceText, "in NGR");
+}
+
+// The line an overlay writes under the read-out stays there when the read-out that was held back
+// while keys were coming is written; only a national-grid line is the read-out's own to clear.
+TEST(ReadoutRow, OverlayLinesOutliveTheHeldBackReadout) {
+  struct Case {
+    const char* overlay;
+    const char* line;
+  };
+  for (Case c : {Case{"grid", " Grid-SQ FM18sm"}, Case{"rings", " B/R 000 0 mi  "}}) {
+    OverlayFixture f(38.5f, 76.5f, 64);
+    f.st.keyboard.lastKeyTime = f.platform.timer();
+    PlotCur(f.st);
+    ASSERT_TRUE(f.st.map.view.cursorPending);
+    if (std::string(c.overlay) == "grid") drawGridSquares(f.st);
+    if (std::string(c.overlay) == "rings") drawRangeRings(f.st);
+    f.platform.sleep(0.2);
+    PlotCur(f.st);
+    EXPECT_EQ(left(f.row(1), 8), " Rng  64") << c.overlay;
+    EXPECT_EQ(left(f.row(4), 15), c.line) << c.overlay << ": written padded, kept by the read-out";
+  }
+  OverlayFixture ngr(51.5f, 0.1f, 8);
+  drawRangeRings(ngr.st);
+  showCursorReadout(ngr.st);
+  EXPECT_EQ(left(ngr.row(4), 7), " NGR TQ") << "the national grid takes the row over";
+  ngr.cursor(48.9f, 0.1f);
+  showCursorReadout(ngr.st);
+  EXPECT_EQ(left(ngr.row(4), 15), std::string(15, ' '));
 }
