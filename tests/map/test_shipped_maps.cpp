@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
 #include "core/text.h"
 #include "map/map_files.h"
+#include "map/map_list.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
 #include "map_fixture.h"
@@ -91,4 +98,124 @@ TEST(ShippedMaps, ZoomFromTheCountryToAStateAndBack) {
   togglePerspective(f.st);  // "Y": the tilted view keeps the picture
   f.platform.writePng("shipped-zoom-" + std::to_string(shot++) + ".png");
   EXPECT_GT(pixelsOf(f, 3), 300) << "perspective";
+}
+
+namespace {
+
+// One polyline of a loaded map: its drawing code, its points and their bounding box, in records.
+struct Polyline {
+  int code = 0;
+  std::vector<std::pair<int, int>> points;
+  int minX = 1 << 30, maxX = -(1 << 30), minY = 1 << 30, maxY = -(1 << 30);
+};
+
+struct LoadedMap {
+  MapSlot slot;
+  std::vector<Polyline> lines;
+};
+
+LoadedMap loadShipped(const MapFixture& f, const MapListEntry& e) {
+  LoadedMap m;
+  std::vector<std::string> lines;
+  f.platform.readLines(mapFilePath(e.fileName), lines);
+  readMapFile(lines, m.slot, 1);
+  for (int i = 1; i <= m.slot.pointCount; ++i) {
+    int x = m.slot.pointX[i], y = m.slot.pointY[i];
+    if (x == 0) {
+      m.lines.push_back({});
+      m.lines.back().code = y;
+      continue;
+    }
+    if (m.lines.empty()) continue;
+    Polyline& p = m.lines.back();
+    p.points.push_back({x, y});
+    p.minX = std::min(p.minX, x);
+    p.maxX = std::max(p.maxX, x);
+    p.minY = std::min(p.minY, y);
+    p.maxY = std::max(p.maxY, y);
+  }
+  return m;
+}
+
+// Whether the segment a-b crosses the box [x0, x1] x [y0, y1] (all in records).
+bool segmentMeetsBox(double ax, double ay, double bx, double by, double x0, double x1, double y0, double y1) {
+  double t0 = 0, t1 = 1, dx = bx - ax, dy = by - ay;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    double t = q[k] / p[k];
+    if (p[k] < 0) t0 = std::max(t0, t);
+    if (p[k] > 0) t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Whether the map draws a polyline segment in the picture of the view: the vector walk's own
+// test of the scale, and the records placed as the walk places them (between the top and bottom
+// text rows).
+bool drawsVectors(const Station& st, const LoadedMap& m) {
+  const MapView& v = st.map.view;
+  const MapSlot& s = m.slot;
+  if (!(v.scale >= 320 / s.unitsPerDegree)) return false;
+  float ppd = 10000 / v.scale;
+  float xFactor = 1.371429f * v.cosCentreLat;
+  double yUnit = ppd / s.unitsPerDegree, xUnit = yUnit * xFactor;
+  double ox = (v.centreLon - s.originLon) * ppd * xFactor + 320;
+  double oy = (v.centreLat - s.originLat) * ppd + 175;
+  double x0 = (0 - ox) / xUnit, x1 = (639 - ox) / xUnit, y0 = (14 - oy) / yUnit, y1 = (336 - oy) / yUnit;
+  for (const Polyline& p : m.lines) {
+    if (p.code <= 0 || p.points.empty() || p.maxX < x0 || p.minX > x1 || p.maxY < y0 || p.minY > y1) continue;
+    for (size_t k = 1; k < p.points.size(); ++k) {
+      if (segmentMeetsBox(p.points[k - 1].first, p.points[k - 1].second, p.points[k].first, p.points[k].second, x0, x1,
+                          y0, y1))
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Every view over the 50 states, at every zoom step from 512 down to 8 miles, has a map in the
+// shipped list that covers it and draws vectors there: no blank screens for an operator anywhere.
+TEST(ShippedMaps, NoBlankViewOverTheStates) {
+  if (!std::filesystem::exists(shipped / "MAPLIST.USA")) GTEST_SKIP() << "no shipped map lists yet";
+  MapFixture f;
+  useShippedList(f, "MAPLIST.USA");
+  std::vector<LoadedMap> maps(f.st.map.mapListCount + 1);
+  for (int i = 1; i <= f.st.map.mapListCount; ++i) maps[i] = loadShipped(f, f.st.map.mapList[i]);
+  std::ifstream in(std::filesystem::path(TARN_FIXTURES) / "maps" / "state-views.txt");
+  ASSERT_TRUE(in) << "tests/fixtures/maps/state-views.txt";
+  std::string line;
+  int views = 0, blank = 0;
+  std::string report;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string state;
+    float lat = 0, lon = 0;
+    words >> state >> lat >> lon;
+    for (float scale = 512; scale >= 8; scale /= 2) {
+      MapView& v = f.st.map.view;
+      v.centreLat = lat;
+      v.centreLon = lon;
+      v.scale = scale;
+      v.cosCentreLat = std::cos(lat / 57.296f);
+      int chosen = 1;
+      for (int i = 1; i <= f.st.map.mapListCount; ++i)
+        if (entryCoversView(f.st, i)) chosen = i;
+      ++views;
+      if (drawsVectors(f.st, maps[chosen])) continue;
+      if (++blank <= 40)
+        report += "  " + line + " at " + std::to_string(static_cast<int>(scale)) +
+                  " nm: " + rtrim(f.st.map.mapList[chosen].fileName) + "\n";
+    }
+  }
+  EXPECT_GT(views, 10000);
+  EXPECT_EQ(blank, 0) << blank << " blank views of " << views << ", the first:\n" << report;
 }

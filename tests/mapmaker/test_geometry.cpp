@@ -104,3 +104,25 @@ TEST(MapmakerGeometry, CountyLinesAreLeftOutRatherThanDrawnTooCoarse) {
 }
 
 }  // namespace
+
+// Parallels run across the empty land of a box: on whole multiples of the spacing, broken where
+// a line passes and left out where the ground is not wanted (the sea).
+TEST(MapmakerGeometry, ParallelsFillOnlyEmptyWantedLand) {
+  MapFrame f = makeFrame(40, 100, 20);  // box 58 x 44 nm, cut into cells 8 nm wide from its west edge
+  auto landWestOf100 = [](const GeoPoint& p) { return p.lon > 100; };
+  auto empty = parallelsOverEmptyLand(f, {}, 8, 1, landWestOf100);
+  ASSERT_FALSE(empty.empty());
+  for (const auto& l : empty) {
+    EXPECT_EQ(l.code, 1);
+    ASSERT_EQ(l.points.size(), 2u);
+    double minutes = f.centreLat * 60 + l.points[0].y;
+    EXPECT_NEAR(std::remainder(minutes, 8), 0, 1e-6) << "on a multiple of 8 minutes";
+    EXPECT_LT(l.points[1].x, 8) << "only over the cells whose middle is west of the centre";
+    EXPECT_LE(std::fabs(l.points[0].y), f.halfHeight);
+  }
+  // A north-south line through the land splits every row in two.
+  FrameLine river{3, {{-20, -50}, {-20, 50}}};
+  auto split = parallelsOverEmptyLand(f, {river}, 8, 1, landWestOf100);
+  EXPECT_EQ(split.size(), 2 * empty.size());
+  for (const auto& l : split) EXPECT_FALSE(l.points[0].x < -20 && l.points[1].x > -20) << "the river's cell is left";
+}

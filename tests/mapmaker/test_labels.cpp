@@ -86,3 +86,19 @@ TEST(MapmakerLabels, TownsOfUnknownSizeWaitForCloserViewsAndDuplicatesAreDropped
 }
 
 }  // namespace
+
+// A place across the date line from the map's centre keeps its side: the Kamchatka coast on a map
+// of Alaska is written at 200 degrees west, where the station's plain difference puts it beside
+// the Bering Sea, not at 160 degrees east on the other side of the world.
+TEST(MapmakerLabels, PlacesAcrossTheDateLineAreWrittenOnTheMapsSide) {
+  MapFrame alaska = makeFrame(61.3, 158.8, 900);
+  std::vector<Place> places = {{"Anadyr", 64.73, -177.5, 15000, 0}, {"Nome", 64.5, 165.4, 3800, 0}};
+  auto labels = chooseLabels(alaska, places, LabelChoice{512, 16, 199, 1000});
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_NEAR(labels[0].lon, 182.5, 1e-9);
+  EXPECT_NEAR(labels[1].lon, 165.4, 1e-9);
+  MapFrame kamchatka = makeFrame(56, -160, 300);
+  auto east = chooseLabels(kamchatka, {{"Petropavlovsk", 53.0, -158.65, 180000, 0}}, LabelChoice{256, 16, 199, 0});
+  ASSERT_EQ(east.size(), 1u);
+  EXPECT_NEAR(east[0].lon, -158.65, 1e-9) << "a map east of the date line keeps east longitudes";
+}

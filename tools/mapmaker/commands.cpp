@@ -32,6 +32,9 @@ struct MapJob {
   int records = maxMapRecords - 1;  // one record is the label section's marker
   double minDetail = 0;
   bool compressed = false;
+  bool keepCountyLines = false;  // county lines stay however coarse they must be
+  std::string fillAreas;         // PATH:OBJECT of the land that parallels fill where it is empty
+  double fillSpacing = 0;        // nautical miles between those parallels
 };
 
 std::string resolve(const Mapmaker& mm, const std::string& path) {
@@ -128,6 +131,14 @@ bool readGeoLayer(const std::string& text, Layer& layer) {
   return !layer.path.empty();
 }
 
+// PATH:OBJECT:SPACING
+bool readFill(const std::string& text, std::string& areas, double& spacing) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos || !readNumber(text.substr(colon + 1), spacing) || spacing < 1) return false;
+  areas = text.substr(0, colon);
+  return areas.find(':') != std::string::npos;
+}
+
 bool validCode(int code) { return code >= 1 && code <= 15; }
 
 bool parseMapJob(const std::vector<std::string>& w, MapJob& job, std::ostream& log) {
@@ -138,7 +149,7 @@ bool parseMapJob(const std::vector<std::string>& w, MapJob& job, std::ostream& l
   job.file = w[1];
   for (size_t i = 2; i < w.size(); ++i) {
     const std::string& opt = w[i];
-    bool flag = opt == "--compressed";
+    bool flag = opt == "--compressed" || opt == "--keep-county-lines";
     if (!flag && i + 1 >= w.size()) {
       log << "map " << job.file << ": " << opt << " needs a value\n";
       return false;
@@ -149,6 +160,8 @@ bool parseMapJob(const std::vector<std::string>& w, MapJob& job, std::ostream& l
     bool ok = true;
     if (opt == "--compressed")
       job.compressed = true;
+    else if (opt == "--keep-county-lines")
+      job.keepCountyLines = true;
     else if (opt == "--centre" || opt == "--center")
       ok = job.haveCentre = readCentre(value, job.lat, job.lon);
     else if (opt == "--range")
@@ -167,6 +180,8 @@ bool parseMapJob(const std::vector<std::string>& w, MapJob& job, std::ostream& l
       ok = readNumber(value, job.labels.topScale) && job.labels.topScale > 0;
     else if (opt == "--bottom-scale")
       ok = readNumber(value, job.labels.bottomScale) && job.labels.bottomScale > 0;
+    else if (opt == "--fill-empty-land")
+      ok = readFill(value, job.fillAreas, job.fillSpacing);
     else if (opt == "--records")
       ok = readInt(value, job.records) && job.records > 0;
     else if (opt == "--min-detail")
@@ -199,7 +214,7 @@ bool parseMapJob(const std::vector<std::string>& w, MapJob& job, std::ostream& l
   job.labels.maxLabels = std::min(job.labels.maxLabels, maxMapLabels);
   if (job.labels.topScale <= 0) job.labels.topScale = std::pow(2.0, std::floor(std::log2(job.range)));
   if (job.labels.bottomScale <= 0) job.labels.bottomScale = std::max(0.125, job.labels.topScale / 32);
-  if (job.minDetail <= 0) job.minDetail = job.range / 600;
+  if (job.minDetail <= 0) job.minDetail = job.range / 2000;
   return true;
 }
 
@@ -232,6 +247,23 @@ const std::vector<Place>* placesOf(Mapmaker& mm, const std::string& path, std::o
   return &(mm.placeFiles[path] = std::move(places));
 }
 
+// The parallels over empty land are drawn in dark blue, the colour of the grid-square lattice:
+// a position reference, not a feature of the ground.
+constexpr int fillCode = 1;
+
+const std::vector<AreaOutline>* areasOf(Mapmaker& mm, const std::string& pathAndObject, std::ostream& log) {
+  auto it = mm.areaFiles.find(pathAndObject);
+  if (it != mm.areaFiles.end()) return &it->second;
+  size_t colon = pathAndObject.rfind(':');
+  std::string error;
+  auto areas = readTopoJsonAreas(pathAndObject.substr(0, colon), pathAndObject.substr(colon + 1), error);
+  if (!error.empty()) {
+    log << "  " << error << "\n";
+    return nullptr;
+  }
+  return &(mm.areaFiles[pathAndObject] = std::move(areas));
+}
+
 bool buildMap(Mapmaker& mm, const MapJob& job, std::ostream& log) {
   MapFrame frame = makeFrame(job.lat, job.lon, job.range);
   std::vector<GeoLine> raw;
@@ -243,7 +275,30 @@ bool buildMap(Mapmaker& mm, const MapJob& job, std::ostream& log) {
   auto joined = joinLines(std::move(clipped), 0.002);
   std::stable_sort(joined.begin(), joined.end(),
                    [](const FrameLine& a, const FrameLine& b) { return drawOrder(a.code) < drawOrder(b.code); });
-  FittedLines fit = fitToBudget(joined, job.records, job.minDetail, job.range / 40);
+  double coarsestCountyLines = job.keepCountyLines ? job.range : job.range / 40;
+  FittedLines fit = fitToBudget(joined, job.records, job.minDetail, coarsestCountyLines);
+  if (!job.fillAreas.empty()) {
+    const auto* areas = areasOf(mm, job.fillAreas, log);
+    if (!areas) return false;
+    auto onLand = [&](const GeoPoint& p) {
+      for (const auto& a : *areas)
+        if (insideArea(a, p.lat, p.lon)) return true;
+      return false;
+    };
+    // The parallels go where the simplified lines leave the land empty, and take their records
+    // from the rest: refit with what they leave until both fit.
+    std::vector<FrameLine> parallels;
+    int budget = job.records;
+    for (int pass = 0; pass < 4; ++pass) {
+      parallels = parallelsOverEmptyLand(frame, fit.lines, job.fillSpacing, fillCode, onLand);
+      int over = recordCount(fit.lines) + recordCount(parallels) - job.records;
+      if (over <= 0) break;
+      budget = std::max(job.records / 3, budget - over);
+      fit = fitToBudget(joined, budget, job.minDetail, coarsestCountyLines);
+    }
+    while (!parallels.empty() && recordCount(fit.lines) + recordCount(parallels) > job.records) parallels.pop_back();
+    fit.lines.insert(fit.lines.begin(), parallels.begin(), parallels.end());
+  }
   const auto& lines = fit.lines;
 
   std::vector<Place> places;
@@ -351,6 +406,24 @@ bool fitAreas(const std::vector<std::string>& w, std::ostream& out, std::ostream
   return true;
 }
 
+// grid PATH:OBJECT STEP: the grid points inside every area, one "id<TAB>lat<TAB>lon" a line.
+bool gridAreas(const std::vector<std::string>& w, std::ostream& out, std::ostream& log) {
+  auto parts = w.size() == 3 ? splitOn(w[1], ':') : std::vector<std::string>{};
+  double step = 0;
+  if (parts.size() != 2 || !readNumber(w[2], step) || step < 0.01) {
+    log << "grid: give PATH:OBJECT STEP (degrees, 0.01 or more)\n";
+    return false;
+  }
+  std::string error;
+  auto points = gridTopoJsonAreas(parts[0], parts[1], step, error);
+  if (!error.empty()) {
+    log << "grid: " << error << "\n";
+    return false;
+  }
+  for (const auto& p : points) out << p.id << "\t" << numberText(p.lat, 3) << "\t" << numberText(p.lon, 3) << "\n";
+  return true;
+}
+
 std::string expandVariables(const Mapmaker& mm, const std::string& word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -426,6 +499,7 @@ bool runCommand(Mapmaker& mm, std::vector<std::string> words, std::ostream& log)
   }
   if (w[0] == "list") return startList(mm, w, log);
   if (w[0] == "fit") return fitAreas(w, std::cout, log);
+  if (w[0] == "grid") return gridAreas(w, std::cout, log);
   if (w[0] == "map") {
     MapJob job;
     return parseMapJob(w, job, log) && buildMap(mm, job, log);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapmaker/map_writer.h"
+#include "mapmaker/sources.h"
 
 struct MapList {
   MapListHeader header;
@@ -17,11 +18,12 @@ struct MapList {
 };
 
 struct Mapmaker {
-  std::string outputDir;                                 // relative output paths start here
-  std::map<std::string, std::string> variables;          // $NAME in plan lines
-  std::map<std::string, std::vector<std::string>> sets;  // define NAME ...
-  std::map<std::string, std::vector<Place>> placeFiles;  // read once per run
-  std::map<std::string, MapList> lists;                  // by output path
+  std::string outputDir;                                      // relative output paths start here
+  std::map<std::string, std::string> variables;               // $NAME in plan lines
+  std::map<std::string, std::vector<std::string>> sets;       // define NAME ...
+  std::map<std::string, std::vector<Place>> placeFiles;       // read once per run
+  std::map<std::string, std::vector<AreaOutline>> areaFiles;  // PATH:OBJECT, read once per run
+  std::map<std::string, MapList> lists;                       // by output path
   std::vector<std::string> listOrder;
   int failures = 0;
 };

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string error;
   fitTopoJsonAreasText(text, "counties", error);
+  for (const auto& area : readTopoJsonAreasText(text, "counties", error)) insideArea(area, 38.9, 77.0);
   static const std::string csv = (std::filesystem::temp_directory_path() / "mapmaker_fuzz.csv").string();
   std::ofstream(csv, std::ios::binary) << text;
   int skipped = 0;

@@ -299,3 +299,52 @@ FittedLines fitToBudget(const std::vector<FrameLine>& lines, int budget, double 
   fit.lines.insert(fit.lines.end(), sharedPrimary.begin(), sharedPrimary.end());
   return fit;
 }
+
+std::vector<FrameLine> parallelsOverEmptyLand(const MapFrame& f, const std::vector<FrameLine>& lines, double spacing,
+                                              int code, const std::function<bool(const GeoPoint&)>& wanted) {
+  std::vector<FrameLine> out;
+  if (!(spacing > 0)) return out;
+  int nx = static_cast<int>(std::ceil(2 * f.halfWidth / spacing));
+  // Rows sit on whole multiples of the spacing in latitude, so neighbouring maps agree.
+  double firstRow = std::ceil((f.centreLat * 60 - f.halfHeight) / spacing) * spacing - f.centreLat * 60;
+  int ny = static_cast<int>(std::floor((f.halfHeight - firstRow) / spacing)) + 1;
+  if (nx <= 0 || ny <= 0 || static_cast<long>(nx) * ny > 4000000) return out;
+  std::vector<char> used(static_cast<size_t>(nx) * ny, 0);
+  auto mark = [&](const FramePoint& p) {
+    int i = static_cast<int>(std::floor((p.x + f.halfWidth) / spacing));
+    int j = static_cast<int>(std::floor((p.y - firstRow) / spacing + 0.5));
+    if (i >= 0 && i < nx && j >= 0 && j < ny) used[static_cast<size_t>(j) * nx + i] = 1;
+  };
+  for (const auto& line : lines) {
+    for (size_t k = 0; k < line.points.size(); ++k) {
+      mark(line.points[k]);
+      if (k == 0) continue;
+      const FramePoint& a = line.points[k - 1];
+      const FramePoint& b = line.points[k];
+      double length = std::hypot(b.x - a.x, b.y - a.y);
+      int steps = static_cast<int>(std::ceil(length / (spacing / 4)));
+      for (int s = 1; s < steps; ++s) {
+        double t = static_cast<double>(s) / steps;
+        mark({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+      }
+    }
+  }
+  for (int j = 0; j < ny; ++j) {
+    double y = firstRow + j * spacing;
+    int runStart = -1;
+    for (int i = 0; i <= nx; ++i) {
+      bool empty = false;
+      if (i < nx && !used[static_cast<size_t>(j) * nx + i]) {
+        double x = -f.halfWidth + (i + 0.5) * spacing;
+        empty = wanted(fromFrame(f, {x, y}));
+      }
+      if (empty && runStart < 0) runStart = i;
+      if (empty || runStart < 0) continue;
+      double x0 = -f.halfWidth + runStart * spacing;
+      double x1 = std::min(f.halfWidth, -f.halfWidth + i * spacing);
+      out.push_back({code, {{x0, y}, {x1, y}}});
+      runStart = -1;
+    }
+  }
+  return out;
+}

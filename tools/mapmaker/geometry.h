@@ -9,6 +9,7 @@
 //   program draws in), and longitudes are taken the short way round from the centre;
 // - a clipped line never leaves the frame's box; a simplified line keeps its first and last points.
 
+#include <functional>
 #include <vector>
 
 // Degrees in a radian (180/pi to full precision).
@@ -88,3 +89,11 @@ struct FittedLines {
   double secondaryTolerance = 0;  // 0 when the county lines were left out or there were none
 };
 FittedLines fitToBudget(const std::vector<FrameLine>& lines, int budget, double minTolerance, double coarsestSecondary);
+
+// Where the sources draw nothing over land (desert, tundra), a view of a few miles would be
+// empty. Parallels of latitude `spacing` nautical miles apart are drawn across such stretches: the
+// box is cut into cells `spacing` square, a cell is empty when no line passes through it, and a
+// run of empty cells in a row whose centres `wanted` accepts becomes one line at the row's
+// latitude.
+std::vector<FrameLine> parallelsOverEmptyLand(const MapFrame& f, const std::vector<FrameLine>& lines, double spacing,
+                                              int code, const std::function<bool(const GeoPoint&)>& wanted);

@@ -238,8 +238,8 @@ SourceResult topoJsonLines(const json& topo, const TopoLayer& layer, const MapFr
   return result;
 }
 
-std::vector<FittedArea> fittedAreas(const json& topo, const std::string& objectName, std::string& error) {
-  std::vector<FittedArea> out;
+std::vector<AreaOutline> areaOutlines(const json& topo, const std::string& objectName, std::string& error) {
+  std::vector<AreaOutline> out;
   if (!topo.is_object()) {
     error = "not a TopoJSON object";
     return out;
@@ -251,36 +251,98 @@ std::vector<FittedArea> fittedAreas(const json& topo, const std::string& objectN
   for (size_t g = 0; g < geometries.size(); ++g) {
     const json& geom = *geometries[g];
     if (!geom.is_object() || !geom.contains("arcs")) continue;
-    std::vector<GeoPoint> pts;
-    forEachArc(geom["arcs"], [&](int i) {
-      if (i >= 0 && static_cast<size_t>(i) < arcs.size()) pts.insert(pts.end(), arcs[i].begin(), arcs[i].end());
-    });
-    if (pts.empty()) continue;
-    FittedArea area;
+    AreaOutline area;
     area.id = geometryId(geom, g);
     if (geom.contains("properties") && geom["properties"].is_object() && geom["properties"].contains("name") &&
         geom["properties"]["name"].is_string())
       area.name = geom["properties"]["name"].get<std::string>();
+    forEachArc(geom["arcs"], [&](int i) {
+      if (i < 0 || static_cast<size_t>(i) >= arcs.size() || arcs[i].empty()) return;
+      if (area.rings.empty()) area.refLon = arcs[i][0].lon;
+      area.rings.push_back(arcs[i]);
+      for (const auto& p : arcs[i]) {
+        area.south = std::min(area.south, p.lat);
+        area.north = std::max(area.north, p.lat);
+        area.minD = std::min(area.minD, wrapDegrees(p.lon - area.refLon));
+        area.maxD = std::max(area.maxD, wrapDegrees(p.lon - area.refLon));
+      }
+    });
+    if (!area.rings.empty()) out.push_back(std::move(area));
+  }
+  return out;
+}
+
+std::vector<FittedArea> fittedAreas(const json& topo, const std::string& objectName, std::string& error) {
+  std::vector<FittedArea> out;
+  for (const auto& a : areaOutlines(topo, objectName, error)) {
+    FittedArea area;
+    area.id = a.id;
+    area.name = a.name;
     // Longitudes are measured from the first point so an area across the date line stays whole.
-    double ref = pts[0].lon, south = 90, north = -90, minD = 360, maxD = -360;
-    for (const auto& p : pts) {
-      south = std::min(south, p.lat);
-      north = std::max(north, p.lat);
-      double d = wrapDegrees(p.lon - ref);
-      minD = std::min(minD, d);
-      maxD = std::max(maxD, d);
-    }
-    area.lat = (south + north) / 2;
-    area.lon = wrapDegrees(ref + (minD + maxD) / 2);
-    double halfHeight = (north - south) / 2 * 60;
-    double halfWidth = (maxD - minD) / 2 * 60 * std::cos(area.lat / degreesPerRadian);
+    area.lat = (a.south + a.north) / 2;
+    area.lon = wrapDegrees(a.refLon + (a.minD + a.maxD) / 2);
+    double halfHeight = (a.north - a.south) / 2 * 60;
+    double halfWidth = (a.maxD - a.minD) / 2 * 60 * std::cos(area.lat / degreesPerRadian);
     area.range = std::ceil(std::max(halfHeight, halfWidth) * 1.08 + 4);
     out.push_back(area);
   }
   return out;
 }
 
+std::vector<GridPoint> gridPoints(const std::vector<AreaOutline>& areas, double step) {
+  std::vector<GridPoint> out;
+  for (const auto& area : areas) {
+    double lonStep = step / std::max(0.2, std::cos((area.south + area.north) / 2 / degreesPerRadian));
+    double ref = area.refLon;
+    for (double lat = std::ceil(area.south / step) * step; lat <= area.north; lat += step) {
+      for (double d = std::ceil((ref + area.minD) / lonStep) * lonStep - ref; d <= area.maxD; d += lonStep) {
+        double lon = wrapDegrees(ref + d);
+        if (insideArea(area, lat, lon)) out.push_back({area.id, lat, lon});
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+// Even-odd test over every edge of the area's rings: a point is inside when a ray due west of it
+// crosses the outline an odd number of times (holes and separate parts come out right).
+bool insideArea(const AreaOutline& area, double lat, double lon) {
+  if (lat < area.south || lat > area.north) return false;
+  double d = wrapDegrees(lon - area.refLon);
+  if (d < area.minD || d > area.maxD) return false;
+  bool inside = false;
+  for (const auto& ring : area.rings) {
+    for (size_t k = 1; k < ring.size(); ++k) {
+      const GeoPoint& a = ring[k - 1];
+      const GeoPoint& b = ring[k];
+      if ((a.lat > lat) == (b.lat > lat)) continue;
+      double da = wrapDegrees(a.lon - lon), db = wrapDegrees(b.lon - lon);
+      if (std::fabs(da - db) > 180) continue;  // an edge along the date line seam
+      double crossing = da + (lat - a.lat) / (b.lat - a.lat) * (db - da);
+      if (crossing > 0) inside = !inside;  // west positive: the ray runs to positive offsets
+    }
+  }
+  return inside;
+}
+
+std::vector<AreaOutline> readTopoJsonAreas(const std::string& path, const std::string& object, std::string& error) {
+  json doc;
+  if (!loadJson(path, doc, error)) return {};
+  return areaOutlines(doc, object, error);
+}
+
+std::vector<AreaOutline> readTopoJsonAreasText(const std::string& text, const std::string& object, std::string& error) {
+  json doc;
+  if (!parseText(text, doc, error)) return {};
+  return areaOutlines(doc, object, error);
+}
+
+std::vector<GridPoint> gridTopoJsonAreas(const std::string& path, const std::string& object, double step,
+                                         std::string& error) {
+  return gridPoints(readTopoJsonAreas(path, object, error), step);
+}
 
 SourceResult readGeoJson(const std::string& path, int code, const MapFrame& frame) {
   json doc;

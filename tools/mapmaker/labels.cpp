@@ -144,7 +144,10 @@ std::vector<MapLabel> chooseLabels(const MapFrame& frame, const std::vector<Plac
   std::vector<MapLabel> chosen;
   for (const Place* p : candidates) {
     if (static_cast<int>(chosen.size()) >= choice.maxLabels) break;
-    MapLabel label{labelText(p->name), p->lat, p->lon, 0};
+    // The station projects a label by its longitude's plain difference from the view centre, so
+    // a place across the date line is written on the map centre's side of it (beyond 180).
+    double lon = frame.centreLon + wrapDegrees(p->lon - frame.centreLon);
+    MapLabel label{labelText(p->name), p->lat, lon, 0};
     if (label.text.empty() || nameAlreadyNear(frame, chosen, label)) continue;
     for (double s : scales) {
       if (p->population <= 0 && p->capital == 0 && s > unknownSizeTopScale) continue;

@@ -8,7 +8,7 @@ namespace {
 
 void usage() {
   std::cerr << "usage: mapmaker [--out DIR] [--var NAME=VALUE]... --plan FILE\n"
-               "       mapmaker [--out DIR] list|map|fit ARGUMENTS...\n"
+               "       mapmaker [--out DIR] list|map|fit|grid ARGUMENTS...\n"
                "See README/MAKEMAPS.TXT in the station directory.\n";
 }
 

@@ -50,3 +50,26 @@ struct FittedArea {
 };
 std::vector<FittedArea> fitTopoJsonAreas(const std::string& path, const std::string& object, std::string& error);
 std::vector<FittedArea> fitTopoJsonAreasText(const std::string& text, const std::string& object, std::string& error);
+
+// The outline of one area of a TopoJSON object (a state), for telling whether a place lies in it.
+struct AreaOutline {
+  std::string id;
+  std::string name;
+  std::vector<std::vector<GeoPoint>> rings;
+  double south = 90, north = -90;
+  double refLon = 0;               // longitudes below are measured from this one
+  double minD = 360, maxD = -360;  // degrees west of refLon
+};
+std::vector<AreaOutline> readTopoJsonAreas(const std::string& path, const std::string& object, std::string& error);
+std::vector<AreaOutline> readTopoJsonAreasText(const std::string& text, const std::string& object, std::string& error);
+bool insideArea(const AreaOutline& area, double lat, double lon);
+
+// Points of a grid inside the areas of a TopoJSON object: latitudes every `step` degrees and
+// longitudes about as far apart on the ground, with the id of the area holding each.
+struct GridPoint {
+  std::string id;
+  double lat = 0;
+  double lon = 0;  // west positive
+};
+std::vector<GridPoint> gridTopoJsonAreas(const std::string& path, const std::string& object, double step,
+                                         std::string& error);
