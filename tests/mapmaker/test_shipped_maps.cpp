@@ -9,21 +9,11 @@
 #include <sstream>
 
 #include "mapmaker/sources.h"
+#include "text_lines.h"
 
 namespace {
 
 const std::string stationDir = std::string(TARN_SOURCE_DIR) + "/data/station";
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 struct Counts {
   int records = 0;

@@ -2,12 +2,14 @@
 #include "mapmaker/commands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
+#include "mapmaker/local_sources.h"
 #include "mapmaker/sources.h"
 
 namespace {
@@ -32,9 +34,10 @@ struct MapJob {
   int records = maxMapRecords - 1;  // one record is the label section's marker
   double minDetail = 0;
   bool compressed = false;
-  bool keepCountyLines = false;  // county lines stay however coarse they must be
-  std::string fillAreas;         // PATH:OBJECT of the land that parallels fill where it is empty
-  double fillSpacing = 0;        // nautical miles between those parallels
+  bool keepCountyLines = false;     // county lines stay however coarse they must be
+  std::vector<GeoLine> extraLines;  // lines the command itself read (the local map sources)
+  std::string fillAreas;            // PATH:OBJECT of the land that parallels fill where it is empty
+  double fillSpacing = 0;           // nautical miles between those parallels
 };
 
 std::string resolve(const Mapmaker& mm, const std::string& path) {
@@ -269,6 +272,7 @@ bool buildMap(Mapmaker& mm, const MapJob& job, std::ostream& log) {
   std::vector<GeoLine> raw;
   for (const auto& layer : job.layers)
     if (!readLayer(layer, frame, raw, log)) return false;
+  raw.insert(raw.end(), job.extraLines.begin(), job.extraLines.end());
   std::vector<FrameLine> clipped;
   for (const auto& line : raw)
     for (auto& piece : clipToBox(frame, lineToFrame(frame, line))) clipped.push_back(std::move(piece));
@@ -424,6 +428,167 @@ bool gridAreas(const std::vector<std::string>& w, std::ostream& out, std::ostrea
   return true;
 }
 
+// The map list a local map set is written to: "MAPLIST." and an extension of 1 to 3 letters or
+// digits, which FILE ChgMpLst switches to.
+bool validListName(const std::string& name) {
+  if (name.rfind("MAPLIST.", 0) != 0 || name.size() < 9 || name.size() > 11) return false;
+  return std::all_of(name.begin() + 8, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+bool validPrefix(const std::string& prefix) {
+  return !prefix.empty() && prefix.size() <= 4 &&
+         std::all_of(prefix.begin(), prefix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The entries of an existing list wider than `range`, so that zooming out of the local maps
+// reaches the maps of the state and the country.
+std::vector<MapListEntryText> widerEntries(const std::string& path, double range) {
+  std::vector<MapListEntryText> out;
+  std::ifstream in(path);
+  std::string line;
+  bool begun = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!begun) {
+      begun = line == "* BEGIN *";
+      continue;
+    }
+    auto f = splitOn(line, ',');
+    MapListEntryText e;
+    if (f.size() < 4 || f[0].empty() || f[0][0] == '*' || !readNumber(f[1], e.lat) || !readNumber(f[2], e.lon) ||
+        !readNumber(f[3], e.range) || e.range <= range)
+      continue;
+    e.fileName = f[0];
+    for (size_t i = 4; i < f.size(); ++i) e.title += (i > 4 ? "," : "") + f[i];
+    while (!e.title.empty() && e.title[0] == ' ') e.title.erase(0, 1);
+    out.push_back(e);
+  }
+  return out;
+}
+
+struct LocalJob {
+  double lat = 0, lon = 0, range = 0;
+  bool haveCentre = false;
+  std::vector<std::string> osmFiles, tigerFiles;
+  std::string listName = "MAPLIST.LOC";
+  std::string prefix = "LOC";
+  std::string baseList;
+  std::vector<std::string> mapOptions;  // passed on to every map of the set
+};
+
+bool parseLocalJob(const std::vector<std::string>& w, LocalJob& job, std::ostream& log) {
+  for (size_t i = 1; i < w.size(); ++i) {
+    const std::string& opt = w[i];
+    bool flag = opt == "--compressed" || opt == "--keep-county-lines";
+    if (flag) {
+      job.mapOptions.push_back(opt);
+      continue;
+    }
+    if (i + 1 >= w.size()) {
+      log << "local: " << opt << " needs a value\n";
+      return false;
+    }
+    const std::string& value = w[++i];
+    bool ok = true;
+    if (opt == "--centre" || opt == "--center")
+      ok = job.haveCentre = readCentre(value, job.lat, job.lon);
+    else if (opt == "--range")
+      ok = readNumber(value, job.range) && job.range >= 2 && job.range <= 1024;
+    else if (opt == "--osm")
+      job.osmFiles.push_back(value);
+    else if (opt == "--tiger")
+      job.tigerFiles.push_back(value);
+    else if (opt == "--list")
+      ok = validListName(job.listName = value);
+    else if (opt == "--name")
+      ok = validPrefix(job.prefix = value);
+    else if (opt == "--base")
+      job.baseList = value;
+    else if (opt == "--title")
+      ok = false;  // each map of the set has its own title
+    else
+      job.mapOptions.insert(job.mapOptions.end(), {opt, value});
+    if (!ok) {
+      log << "local: bad value for " << opt << ": " << value << "\n";
+      return false;
+    }
+  }
+  if (!job.haveCentre || job.range <= 0) {
+    log << "local: needs --centre and --range (2 to 1024 nautical miles)\n";
+    return false;
+  }
+  return true;
+}
+
+// Reads every OpenStreetMap and TIGER/Line source of a local map set once, over the box of its
+// widest map.
+bool readLocalSources(const LocalJob& job, std::vector<LocalFeature>& features, std::ostream& log) {
+  MapFrame widest = makeFrame(job.lat, job.lon, job.range);
+  GeoBox box;
+  frameBounds(widest, box.south, box.north, box.east, box.west);
+  for (const auto& path : job.osmFiles) {
+    LocalSource s = readOsm(path, box);
+    if (!s.error.empty()) return log << "  " << s.error << "\n", false;
+    features.insert(features.end(), s.features.begin(), s.features.end());
+  }
+  for (const auto& path : job.tigerFiles) {
+    LocalSource s = readTigerShapefile(path, box);
+    if (!s.error.empty()) return log << "  " << s.error << "\n", false;
+    features.insert(features.end(), s.features.begin(), s.features.end());
+  }
+  return true;
+}
+
+std::string rangeText(double range) { return numberText(range, range < 10 ? 1 : 0); }
+
+// local: a nested set of maps around one place, from the range asked for down to 2 miles, each
+// with the roads its scale allows, and the map list that names them.
+bool localMaps(Mapmaker& mm, const std::vector<std::string>& w, std::ostream& log) {
+  auto started = std::chrono::steady_clock::now();
+  LocalJob job;
+  if (!parseLocalJob(w, job, log)) return false;
+  std::vector<LocalFeature> features;
+  if (!readLocalSources(job, features, log)) return false;
+  if (!mm.lists.count(job.listName)) {
+    MapList list;
+    list.header.lat = job.lat;
+    list.header.lon = job.lon;
+    list.header.scale = std::pow(2.0, std::floor(std::log2(job.range / 2)));
+    list.header.title = "Local maps, largest first";
+    list.header.comments = {"Made by tarn-mapmaker local from OpenStreetMap and TIGER/Line data.",
+                            "Entries: file name, latitude, longitude (west positive), range in nautical miles, title."};
+    mm.lists[job.listName] = list;
+    mm.listOrder.push_back(job.listName);
+  }
+  if (!job.baseList.empty()) {
+    auto wider = widerEntries(resolve(mm, job.baseList), job.range);
+    auto& entries = mm.lists[job.listName].entries;
+    entries.insert(entries.end(), wider.begin(), wider.end());
+  }
+  std::string centre = numberText(std::fabs(job.lat), 4) + (job.lat < 0 ? "S," : "N,") +
+                       numberText(std::fabs(job.lon), 4) + (job.lon < 0 ? "E" : "W");
+  int maps = 0;
+  for (double range = job.range; range >= 2 - 1e-9; range /= 2) {
+    std::string name = job.prefix + numberText(std::floor(range), 0) + ".MAP";
+    std::vector<std::string> words = {"map",      "MAPS/" + name,
+                                      "--centre", centre,
+                                      "--range",  numberText(range, 3),
+                                      "--list",   job.listName,
+                                      "--title",  "Local map, range " + rangeText(range)};
+    words.insert(words.end(), job.mapOptions.begin(), job.mapOptions.end());
+    MapJob map;
+    if (!parseMapJob(words, map, log)) return false;
+    for (const auto& f : features)
+      if (widestRangeFor(f.kind) >= range) map.extraLines.push_back({featureCode(f.kind), f.points});
+    if (!buildMap(mm, map, log)) return false;
+    ++maps;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  log << "local: " << maps << " maps from " << features.size() << " roads and waters in " << numberText(seconds, 1)
+      << " s\n";
+  return true;
+}
+
 std::string expandVariables(const Mapmaker& mm, const std::string& word) {
   std::string out;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -500,6 +665,7 @@ bool runCommand(Mapmaker& mm, std::vector<std::string> words, std::ostream& log)
   if (w[0] == "list") return startList(mm, w, log);
   if (w[0] == "fit") return fitAreas(w, std::cout, log);
   if (w[0] == "grid") return gridAreas(w, std::cout, log);
+  if (w[0] == "local") return localMaps(mm, w, log);
   if (w[0] == "map") {
     MapJob job;
     return parseMapJob(w, job, log) && buildMap(mm, job, log);

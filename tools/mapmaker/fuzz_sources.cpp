@@ -1,5 +1,5 @@
-// Fuzz target: the readers of sources users bring (GeoJSON, TopoJSON, places CSV) and the plan
-// words, on any bytes.
+// Fuzz target: the readers of sources users bring (GeoJSON, TopoJSON, places CSV, OpenStreetMap
+// extracts and shapefiles) and the plan words, on any bytes.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "mapmaker/commands.h"
+#include "mapmaker/local_sources.h"
 #include "mapmaker/sources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,5 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   chooseLabels(frame, places, {32, 1, 20, 0});
   double d;
   for (const auto& word : splitWords(text)) readDegrees(word, d);
+  // The same bytes as an extract in both OpenStreetMap forms, and split in three as the .shp,
+  // .shx and .dbf of a shapefile.
+  GeoBox box{38, 40, 76, 78};
+  static const auto dir = std::filesystem::temp_directory_path();
+  for (const char* name : {"mapmaker_fuzz.osm.pbf", "mapmaker_fuzz.osm"}) {
+    std::ofstream((dir / name).string(), std::ios::binary) << text;
+    readOsm((dir / name).string(), box);
+  }
+  size_t third = text.size() / 3;
+  std::ofstream((dir / "mapmaker_fuzz.shp").string(), std::ios::binary) << text.substr(0, third);
+  std::ofstream((dir / "mapmaker_fuzz.shx").string(), std::ios::binary) << text.substr(third, third);
+  std::ofstream((dir / "mapmaker_fuzz.dbf").string(), std::ios::binary) << text.substr(2 * third);
+  readTigerShapefile((dir / "mapmaker_fuzz.shp").string(), box);
   return 0;
 }

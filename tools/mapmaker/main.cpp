@@ -1,4 +1,4 @@
-// mapmaker: builds the station's map files and map lists from geographic sources.
+// tarn-mapmaker: builds the station's map files and map lists from geographic sources.
 #include <exception>
 #include <iostream>
 
@@ -7,8 +7,9 @@
 namespace {
 
 void usage() {
-  std::cerr << "usage: mapmaker [--out DIR] [--var NAME=VALUE]... --plan FILE\n"
-               "       mapmaker [--out DIR] list|map|fit|grid ARGUMENTS...\n"
+  std::cerr << "usage: tarn-mapmaker [--out DIR] [--var NAME=VALUE]... --plan FILE\n"
+               "       tarn-mapmaker [--out DIR] list|map|fit|grid|local ARGUMENTS...\n"
+               "       tarn-mapmaker local --centre LAT,LON --range NM --osm FILE.osm.pbf [--tiger FILE.shp]...\n"
                "See README/MAKEMAPS.TXT in the station directory.\n";
 }
 
