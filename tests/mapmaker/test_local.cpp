@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,8 @@ struct Dir {
 };
 
 // Around Annapolis (38.98 N, 76.49 W): a motorway running east-west through the centre, a
-// residential street just north of it, a river to the south, and a footpath no map carries.
+// residential street just north of it, a river to the south, a footpath no map carries, the city
+// as a place and a locality that is no town.
 void writeOsm(const std::string& path) {
   using namespace osmium::builder::attr;
   osmium::memory::Buffer buffer{4096, osmium::memory::Buffer::auto_grow::yes};
@@ -49,6 +51,10 @@ void writeOsm(const std::string& path) {
   node(7, 38.90, 76.40);
   node(8, 38.985, 76.495);
   node(9, 38.985, 76.485);
+  osmium::builder::add_node(buffer, _id(20), _version(1), _location(osmium::Location{-76.49, 38.978}),
+                            _tag("place", "city"), _tag("name", "Annapolis"), _tag("capital", "4"));
+  osmium::builder::add_node(buffer, _id(21), _version(1), _location(osmium::Location{-76.47, 38.95}),
+                            _tag("place", "locality"), _tag("name", "Old Field"));
   osmium::builder::add_way(buffer, _id(10), _version(1), _nodes({1, 2, 3}), _tag("highway", "motorway"));
   osmium::builder::add_way(buffer, _id(11), _version(1), _nodes({4, 5}), _tag("highway", "residential"));
   osmium::builder::add_way(buffer, _id(12), _version(1), _nodes({6, 7}), _tag("waterway", "river"));
@@ -127,6 +133,21 @@ bool hasCode(const std::vector<Polyline>& map, int code) {
 
 }  // namespace
 
+TEST(MapmakerLocal, OsmPlacesBecomeLabelPlaces) {
+  Place p;
+  EXPECT_TRUE(osmPlace("town", "Easton", "16500", nullptr, p));
+  EXPECT_EQ(p.population, 16500);
+  EXPECT_TRUE(osmPlace("village", "Oxford", nullptr, "yes", p));
+  EXPECT_EQ(p.population, 1000) << "a village of unknown size";
+  EXPECT_EQ(p.capital, 1);
+  EXPECT_TRUE(osmPlace("city", "Annapolis", "about forty thousand", "4", p));
+  EXPECT_EQ(p.population, 100000) << "an unreadable population";
+  EXPECT_EQ(p.capital, 2);
+  EXPECT_FALSE(osmPlace("locality", "Old Field", nullptr, nullptr, p));
+  EXPECT_FALSE(osmPlace("town", "", nullptr, nullptr, p));
+  EXPECT_FALSE(osmPlace("town", nullptr, nullptr, nullptr, p));
+}
+
 TEST(MapmakerLocal, ClassesOfOsmWaysAndTigerRoads) {
   struct Case {
     const char* highway;
@@ -172,11 +193,13 @@ TEST(MapmakerLocal, NestedMapsWithRoadsWhereTheSourcesPutThem) {
   std::ostringstream log;
   ASSERT_TRUE(runCommand(mm,
                          {"local", "--centre", "38.98,76.49", "--range", "16", "--osm", osm, "--tiger", tiger + ".shp",
-                          "--base", "MAPLIST.USA"},
+                          "--base", "MAPLIST.USA", "--no-gshhg"},
                          log))
       << log.str();
   ASSERT_TRUE(writeLists(mm, log)) << log.str();
-  EXPECT_NE(log.str().find("local: 4 maps from 4 roads and waters in "), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("local: 4 maps from 4 roads and waters and 1 places in "), std::string::npos) << log.str();
+  auto lines = readLines((d.path / "MAPS/LOC16.MAP").string());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Annapolis,38.978,76.49,16"), lines.end()) << "the city is named";
 
   std::ifstream listFile(d.path / "MAPLIST.LOC");
   std::stringstream list;

@@ -36,6 +36,7 @@ struct MapJob {
   bool compressed = false;
   bool keepCountyLines = false;     // county lines stay however coarse they must be
   std::vector<GeoLine> extraLines;  // lines the command itself read (the local map sources)
+  std::vector<Place> extraPlaces;   // and places
   std::string fillAreas;            // PATH:OBJECT of the land that parallels fill where it is empty
   double fillSpacing = 0;           // nautical miles between those parallels
 };
@@ -305,7 +306,7 @@ bool buildMap(Mapmaker& mm, const MapJob& job, std::ostream& log) {
   }
   const auto& lines = fit.lines;
 
-  std::vector<Place> places;
+  std::vector<Place> places = job.extraPlaces;
   for (const auto& path : job.placeFiles) {
     const auto* p = placesOf(mm, path, log);
     if (!p) return false;
@@ -473,12 +474,17 @@ struct LocalJob {
   std::string listName = "MAPLIST.LOC";
   std::string prefix = "LOC";
   std::string baseList;
+  bool withShippedLayers = true;        // --no-gshhg leaves out the gmt-gshhg-full layers
   std::vector<std::string> mapOptions;  // passed on to every map of the set
 };
 
 bool parseLocalJob(const std::vector<std::string>& w, LocalJob& job, std::ostream& log) {
   for (size_t i = 1; i < w.size(); ++i) {
     const std::string& opt = w[i];
+    if (opt == "--no-gshhg") {
+      job.withShippedLayers = false;
+      continue;
+    }
     bool flag = opt == "--compressed" || opt == "--keep-county-lines";
     if (flag) {
       job.mapOptions.push_back(opt);
@@ -522,21 +528,34 @@ bool parseLocalJob(const std::vector<std::string>& w, LocalJob& job, std::ostrea
 
 // Reads every OpenStreetMap and TIGER/Line source of a local map set once, over the box of its
 // widest map.
-bool readLocalSources(const LocalJob& job, std::vector<LocalFeature>& features, std::ostream& log) {
+bool readLocalSources(const LocalJob& job, LocalSource& all, std::ostream& log) {
   MapFrame widest = makeFrame(job.lat, job.lon, job.range);
   GeoBox box;
   frameBounds(widest, box.south, box.north, box.east, box.west);
-  for (const auto& path : job.osmFiles) {
-    LocalSource s = readOsm(path, box);
+  auto add = [&](LocalSource s) {
     if (!s.error.empty()) return log << "  " << s.error << "\n", false;
-    features.insert(features.end(), s.features.begin(), s.features.end());
-  }
-  for (const auto& path : job.tigerFiles) {
-    LocalSource s = readTigerShapefile(path, box);
-    if (!s.error.empty()) return log << "  " << s.error << "\n", false;
-    features.insert(features.end(), s.features.begin(), s.features.end());
-  }
+    all.features.insert(all.features.end(), s.features.begin(), s.features.end());
+    all.places.insert(all.places.end(), s.places.begin(), s.places.end());
+    return true;
+  };
+  for (const auto& path : job.osmFiles)
+    if (!add(readOsm(path, box))) return false;
+  for (const auto& path : job.tigerFiles)
+    if (!add(readTigerShapefile(path, box))) return false;
   return true;
+}
+
+// Where the user names no GSHHG file, the full-resolution shorelines, rivers and borders of the
+// gmt-gshhg-full package are drawn under the extract's roads when it is installed: an extract
+// cut at a county's edge has no coast or river beyond it.
+void addShippedLayers(LocalJob& job) {
+  for (const auto& o : job.mapOptions)
+    if (o == "--gshhg") return;
+  const std::string dir = "/usr/share/gmt-gshhg/";
+  const std::pair<const char*, const char*> layers[] = {
+      {"binned_GSHHS_f.nc", ":1-4:3"}, {"binned_river_f.nc", ":1-10:3"}, {"binned_border_f.nc", ":1-2:6"}};
+  for (const auto& [file, levels] : layers)
+    if (std::ifstream(dir + file)) job.mapOptions.insert(job.mapOptions.end(), {"--gshhg", dir + file + levels});
 }
 
 std::string rangeText(double range) { return numberText(range, range < 10 ? 1 : 0); }
@@ -547,8 +566,10 @@ bool localMaps(Mapmaker& mm, const std::vector<std::string>& w, std::ostream& lo
   auto started = std::chrono::steady_clock::now();
   LocalJob job;
   if (!parseLocalJob(w, job, log)) return false;
-  std::vector<LocalFeature> features;
-  if (!readLocalSources(job, features, log)) return false;
+  if (job.withShippedLayers) addShippedLayers(job);
+  LocalSource sources;
+  if (!readLocalSources(job, sources, log)) return false;
+  const auto& features = sources.features;
   if (!mm.lists.count(job.listName)) {
     MapList list;
     list.header.lat = job.lat;
@@ -580,12 +601,13 @@ bool localMaps(Mapmaker& mm, const std::vector<std::string>& w, std::ostream& lo
     if (!parseMapJob(words, map, log)) return false;
     for (const auto& f : features)
       if (widestRangeFor(f.kind) >= range) map.extraLines.push_back({featureCode(f.kind), f.points});
+    map.extraPlaces = sources.places;
     if (!buildMap(mm, map, log)) return false;
     ++maps;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  log << "local: " << maps << " maps from " << features.size() << " roads and waters in " << numberText(seconds, 1)
-      << " s\n";
+  log << "local: " << maps << " maps from " << features.size() << " roads and waters and " << sources.places.size()
+      << " places in " << numberText(seconds, 1) << " s\n";
   return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <shapefil.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -12,6 +14,7 @@
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/visitor.hpp>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,17 @@ bool anyInBox(const std::vector<GeoPoint>& points, const GeoBox& box) {
 
 class WayCollector : public osmium::handler::Handler {
  public:
-  WayCollector(const GeoBox& box, std::vector<LocalFeature>& out) : box_(box), out_(out) {}
+  WayCollector(const GeoBox& box, LocalSource& out) : box_(box), out_(out) {}
+
+  void node(const osmium::Node& node) {
+    const auto& tags = node.tags();
+    Place p;
+    if (!osmPlace(tags["place"], tags["name"], tags["population"], tags["capital"], p)) return;
+    if (!node.location().valid()) return;
+    p.lat = node.location().lat();
+    p.lon = -node.location().lon();
+    if (box_.holds({p.lat, p.lon})) out_.places.push_back(std::move(p));
+  }
 
   void way(const osmium::Way& way) {
     const auto& tags = way.tags();
@@ -44,12 +57,12 @@ class WayCollector : public osmium::handler::Handler {
       if (!at.valid()) continue;  // a node the extract cut off
       f.points.push_back({at.lat(), -at.lon()});
     }
-    if (f.points.size() >= 2 && anyInBox(f.points, box_)) out_.push_back(std::move(f));
+    if (f.points.size() >= 2 && anyInBox(f.points, box_)) out_.features.push_back(std::move(f));
   }
 
  private:
   const GeoBox& box_;
-  std::vector<LocalFeature>& out_;
+  LocalSource& out_;
 };
 
 struct ShapeFile {
@@ -141,6 +154,26 @@ bool osmClass(const char* highway, const char* waterway, const char* natural, Fe
   return false;
 }
 
+bool osmPlace(const char* place, const char* name, const char* population, const char* capital, Place& out) {
+  static const std::pair<const char*, double> typical[] = {
+      {"city", 100000}, {"town", 10000}, {"suburb", 5000}, {"village", 1000}, {"hamlet", 100}};
+  if (!place || !name || !*name) return false;
+  double size = -1;
+  for (const auto& [kind, people] : typical)
+    if (is(place, kind)) size = people;
+  if (size < 0) return false;
+  out = Place{};
+  out.name = name;
+  if (population) {
+    char* end = nullptr;
+    double n = std::strtod(population, &end);
+    if (end != population && std::isfinite(n) && n > 0) size = n;
+  }
+  out.population = size;
+  out.capital = is(capital, "yes") || is(capital, "2") ? 1 : is(capital, "4") ? 2 : 0;
+  return true;
+}
+
 LocalSource readOsm(const std::string& path, const GeoBox& box) {
   LocalSource result;
   try {
@@ -148,12 +181,13 @@ LocalSource readOsm(const std::string& path, const GeoBox& box) {
     Index index;
     osmium::handler::NodeLocationsForWays<Index> locations{index};
     locations.ignore_errors();
-    WayCollector collector{box, result.features};
+    WayCollector collector{box, result};
     osmium::io::Reader reader{path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way};
     osmium::apply(reader, locations, collector);
     reader.close();
   } catch (const std::exception& e) {
     result.features.clear();
+    result.places.clear();
     result.error = path + ": " + e.what();
   }
   return result;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mapmaker/geometry.h"
+#include "mapmaker/labels.h"
 
 // What a road or water feature is; the order runs from the most to the least important.
 enum class FeatureClass { motorway, trunk, primary, secondary, tertiary, residential, water, coast, boundary };
@@ -29,7 +30,8 @@ struct LocalFeature {
 
 struct LocalSource {
   std::vector<LocalFeature> features;
-  std::string error;  // empty when the source was read
+  std::vector<Place> places;  // named places for the labels
+  std::string error;          // empty when the source was read
 };
 
 // The box a local map set covers: latitudes south..north, longitudes (west positive) east..west.
@@ -40,7 +42,12 @@ struct GeoBox {
 
 // The OpenStreetMap class of a way from its tags; false when the way is none of them.
 bool osmClass(const char* highway, const char* waterway, const char* natural, FeatureClass& out);
-// Roads, waterways, water areas and the coastline of an OpenStreetMap file (.osm.pbf, .osm).
+// A named OpenStreetMap place node (place=city, town, village, hamlet or suburb) as a label place:
+// its population tag, or a size typical of its kind when it has none; capital=yes or 2 is a
+// national capital, 4 a state capital. False for other nodes.
+bool osmPlace(const char* place, const char* name, const char* population, const char* capital, Place& out);
+// Roads, waterways, water areas, the coastline and the named places of an OpenStreetMap file
+// (.osm.pbf, .osm).
 LocalSource readOsm(const std::string& path, const GeoBox& box);
 // The TIGER/Line class of a road from its MAF/TIGER feature class code (MTFCC).
 bool tigerRoadClass(const std::string& mtfcc, FeatureClass& out);
