@@ -157,8 +157,9 @@ bool segmentMeetsBox(double ax, double ay, double bx, double by, double x0, doub
 
 // Whether the map draws a polyline segment in the picture of the view: the vector walk's own
 // test of the scale, and the records placed as the walk places them (between the top and bottom
-// text rows).
-bool drawsVectors(const Station& st, const LoadedMap& m) {
+// text rows). With `onlyCode` the polylines of that code alone count; `part` below 1 looks only at
+// that share of the picture around its centre.
+bool drawsVectors(const Station& st, const LoadedMap& m, int onlyCode = -1, double part = 1) {
   const MapView& v = st.map.view;
   const MapSlot& s = m.slot;
   if (!(v.scale >= 320 / s.unitsPerDegree)) return false;
@@ -167,9 +168,12 @@ bool drawsVectors(const Station& st, const LoadedMap& m) {
   double yUnit = ppd / s.unitsPerDegree, xUnit = yUnit * xFactor;
   double ox = (v.centreLon - s.originLon) * ppd * xFactor + 320;
   double oy = (v.centreLat - s.originLat) * ppd + 175;
-  double x0 = (0 - ox) / xUnit, x1 = (639 - ox) / xUnit, y0 = (14 - oy) / yUnit, y1 = (336 - oy) / yUnit;
+  double halfX = 319.5 * part, halfY = 161 * part;
+  double x0 = (320 - halfX - ox) / xUnit, x1 = (320 + halfX - ox) / xUnit;
+  double y0 = (175 - halfY - oy) / yUnit, y1 = (175 + halfY - oy) / yUnit;
   for (const Polyline& p : m.lines) {
-    if (p.code <= 0 || p.points.empty() || p.maxX < x0 || p.minX > x1 || p.maxY < y0 || p.minY > y1) continue;
+    if (p.code <= 0 || (onlyCode >= 0 && p.code != onlyCode)) continue;
+    if (p.points.empty() || p.maxX < x0 || p.minX > x1 || p.maxY < y0 || p.minY > y1) continue;
     for (size_t k = 1; k < p.points.size(); ++k) {
       if (segmentMeetsBox(p.points[k - 1].first, p.points[k - 1].second, p.points[k].first, p.points[k].second, x0, x1,
                           y0, y1))
@@ -183,6 +187,8 @@ bool drawsVectors(const Station& st, const LoadedMap& m) {
 
 // Every view over the 50 states, at every zoom step from 512 down to 8 miles, has a map in the
 // shipped list that covers it and draws vectors there: no blank screens for an operator anywhere.
+// County lines come with the close views and go with the wide ones, the same in every state: none
+// on a view of 256 miles or more, and none that vanish as the view closes in from 128 miles.
 TEST(ShippedMaps, NoBlankViewOverTheStates) {
   if (!std::filesystem::exists(shipped / "MAPLIST.USA")) GTEST_SKIP() << "no shipped map lists yet";
   MapFixture f;
@@ -192,14 +198,15 @@ TEST(ShippedMaps, NoBlankViewOverTheStates) {
   std::ifstream in(std::filesystem::path(TARN_FIXTURES) / "maps" / "state-views.txt");
   ASSERT_TRUE(in) << "tests/fixtures/maps/state-views.txt";
   std::string line;
-  int views = 0, blank = 0;
-  std::string report;
+  int views = 0, blank = 0, countyFaults = 0;
+  std::string report, countyReport;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string state;
     float lat = 0, lon = 0;
     words >> state >> lat >> lon;
+    bool countiesInMiddle = false;
     for (float scale = 512; scale >= 8; scale /= 2) {
       MapView& v = f.st.map.view;
       v.centreLat = lat;
@@ -210,6 +217,17 @@ TEST(ShippedMaps, NoBlankViewOverTheStates) {
       for (int i = 1; i <= f.st.map.mapListCount; ++i)
         if (entryCoversView(f.st, i)) chosen = i;
       ++views;
+      // County lines: none on the wide views, and those in the middle of a view (the part the
+      // next zoom step shows, a little less for the coarser map's detail) are still there after it.
+      constexpr int countyCode = 8;
+      bool counties = drawsVectors(f.st, maps[chosen], countyCode);
+      if ((scale <= 64 && countiesInMiddle && !counties) || (scale >= 256 && counties)) {
+        if (++countyFaults <= 10)
+          countyReport += "  " + line + " at " + std::to_string(static_cast<int>(scale)) +
+                          " nm: " + rtrim(f.st.map.mapList[chosen].fileName) + (counties ? " shows" : " shows no") +
+                          " county lines\n";
+      }
+      countiesInMiddle = drawsVectors(f.st, maps[chosen], countyCode, 0.3);
       if (drawsVectors(f.st, maps[chosen])) continue;
       if (++blank <= 40)
         report += "  " + line + " at " + std::to_string(static_cast<int>(scale)) +
@@ -218,4 +236,6 @@ TEST(ShippedMaps, NoBlankViewOverTheStates) {
   }
   EXPECT_GT(views, 10000);
   EXPECT_EQ(blank, 0) << blank << " blank views of " << views << ", the first:\n" << report;
+  // County lines on no view of 256 miles and wider, and those shown stay while zooming in.
+  EXPECT_EQ(countyFaults, 0) << countyReport;
 }
