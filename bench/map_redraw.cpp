@@ -1,8 +1,10 @@
-// The map redraw at 640x350: a map of 3000 vector records and 199 labels, drawn whole, and the
-// choice of map over a list of 170 entries followed by its redraw.
+// The map redraw at 640x350: a map of 3000 vector records and 199 labels, drawn whole, the choice
+// of map over a list of 170 entries followed by its redraw, and the densest map the station ships
+// with, drawn over its own centre.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "core/station_state.h"
+#include "core/text.h"
 #include "map/map_list.h"
 #include "map/projection.h"
 #include "map/redraw.h"
@@ -109,3 +112,42 @@ void BM_ChooseMapOver170(benchmark::State& state) {
 BENCHMARK(BM_ChooseMapOver170)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The shipped map with the most vector records (its header's fifth line; of equals the smallest,
+// whose lines lie densest on the screen), drawn at the scale below its range, centred on it.
+void BM_DensestShippedMap(benchmark::State& state) {
+  const std::filesystem::path shipped = std::filesystem::path(TARN_SOURCE_DIR) / "data" / "station";
+  if (!std::filesystem::exists(shipped / "MAPLIST.USA")) {
+    state.SkipWithError("no shipped map list");
+    return;
+  }
+  BenchStation b;
+  std::filesystem::copy_file(shipped / "MAPLIST.USA", b.dir / "MAPLIST.USA",
+                             std::filesystem::copy_options::overwrite_existing);
+  for (const auto& e : std::filesystem::directory_iterator(shipped / "MAPS"))
+    std::filesystem::copy_file(e.path(), b.dir / "MAPS" / e.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  readMapList(b.st);
+  int densest = 1;
+  long most = -1;
+  for (int i = 1; i <= b.st.map.mapListCount; ++i) {
+    std::ifstream in(b.dir / "MAPS" / rtrim(b.st.map.mapList[i].fileName));
+    std::string line;
+    for (int n = 0; n < 5 && std::getline(in, line); ++n) {
+    }
+    long records = std::atol(line.c_str());
+    if (records >= most) most = records, densest = i;  // of equals, the smallest map
+  }
+  const MapListEntry& e = b.st.map.mapList[densest];
+  b.st.map.view.centreLat = e.lat;
+  b.st.map.view.centreLon = e.lon;
+  b.st.map.view.scale = std::pow(2.0f, std::floor(std::log2(e.range)) - 1);
+  chooseMap(b.st);
+  for (auto _ : state) {
+    PltLines(b.st, b.st.map.currentSlot);
+    benchmark::DoNotOptimize(b.platform.point(320, 175));
+  }
+  state.SetLabel(rtrim(b.st.map.slots[b.st.map.currentSlot].loadedName));
+  state.counters["records"] = b.st.map.slots[b.st.map.currentSlot].pointCount;
+}
+BENCHMARK(BM_DensestShippedMap)->Unit(benchmark::kMillisecond);
