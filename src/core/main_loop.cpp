@@ -14,6 +14,7 @@
 #include "core/text.h"
 #include "decode/decoder.h"
 #include "map/mouse.h"
+#include "nav/nmea_input.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -36,7 +37,8 @@ double now(Station& st) { return st.platform.timer(); }
 
 void commitPendingReport(Station& st) {
   LoopState& l = st.loop;
-  if (l.pendingTime == 0 || now(st) - l.pendingTime <= 2.3) return;
+  // Measured as every timer is, so a fix taken just before midnight is still committed after it.
+  if (l.pendingTime == 0 || std::fabs(now(st) - l.pendingTime) <= 2.3) return;
   st.lists.currentStation = l.pendingStation;
   l.pendingStation = -1;
   l.reportLine = l.pendingReport;
@@ -96,7 +98,9 @@ bool readGpsFix(Station& st) {
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
     st.lists.currentStation = 0;
     st.decode.commitNow = false;
-    // wired when parseNmeaSentence exists: it updates reportLine and may set commitNow
+    std::string report = st.loop.reportLine;
+    parseNmeaSentence(st, line, 0, std::string(field(st.lists.positionList[0], positionField::lookupKey)), report);
+    st.loop.reportLine = report;
     if (st.decode.commitNow) stationRefresh(st);
   }
   housekeeping(st);

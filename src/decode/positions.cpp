@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "decode/encodings.h"
 #include "decode/receive.h"
+#include "nav/nmea_input.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "weather/weather_alarm.h"
@@ -209,8 +210,7 @@ void decodePosition(Station& st) {
   d.dataType = at(d.line, d.infoStart + 1);
   convertNmeaBody(st);
   if (d.dataType == "$") {
-    // wired when parseNmeaSentence exists: the sender's GPS sentence goes to the NMEA parser with
-    // decode.infoStart and decode.callsign10; until then it is only echoed.
+    parseNmeaSentence(st, d.line, d.infoStart, d.callsign10, d.decodedRecord);
     return;
   }
   d.lastEventTag = "TRN:";

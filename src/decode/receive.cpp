@@ -13,6 +13,7 @@
 #include "decode/objects.h"
 #include "decode/positions.h"
 #include "decode/queries.h"
+#include "nav/nmea_input.h"
 #include "stations/list_maintenance.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
@@ -67,7 +68,8 @@ bool gpsOnTncLine(Station& st) {
     st.lists.currentStation = 0;
     st.nav.fixTaken = false;
     st.nav.courseTaken = false;
-    // wired when parseNmeaSentence exists: parseNmeaSentence(st, d.line, 0, own callsign, reportLine)
+    parseNmeaSentence(st, d.line, 0, std::string(field(st.lists.positionList[0], positionField::lookupKey)),
+                      d.decodedRecord);
     return true;
   }
   if (!st.nav.arnavMode) return false;
@@ -90,8 +92,11 @@ bool gpsOnTncLine(Station& st) {
 bool pendingFixCourse(Station& st) {
   if (left(st.decode.line, 7) != "$GPVTG," || st.loop.pendingStation < 0) return false;
   st.decode.lastEventTag = "LN2:";
-  st.lists.currentStation = st.loop.pendingStation;
-  // wired when parseNmeaSentence exists: parseNmeaSentence with the pending station's callsign
+  int pending = st.loop.pendingStation;
+  st.lists.currentStation = pending;
+  if (pending >= kTableRows) return true;
+  std::string callsign(field(st.lists.positionList[pending], positionField::lookupKey));
+  parseNmeaSentence(st, st.decode.line, 0, callsign, st.decode.decodedRecord);
   return true;
 }
 

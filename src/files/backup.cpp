@@ -9,6 +9,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/table_invariants.h"
@@ -457,7 +458,7 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
   if (!endsWith(path, kQuitBackup)) {
     // wired when writeTrackHistory exists (forced, with the beacon log of writeBeaconLog)
   }
-  // wired when the NMEA log exists (an open one is closed and nmeaLogOn cleared)
+  closeNmeaLog(st);
   return true;
 }
 

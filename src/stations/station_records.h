@@ -125,7 +125,13 @@ constexpr F bearing{53, 3};             // of a DF report
 constexpr F bearingQuality{57, 3};      // of a DF report
 constexpr C weatherTemperatureTag{53};  // "T" of a weather report's temperature
 constexpr F weatherTemperature{54, 3};
-constexpr F remoteTail{69, 8};     // a remote weather report's closing "remote) "
+constexpr F remoteTail{69, 8};  // a remote weather report's closing "remote) "
+// A GPS report's comment: where it came from, what kind of fix it was and its altitude.
+constexpr C commentSeparator{52};  // "/" when a comment follows the course and speed
+constexpr F sourceTag{52, 5};      // "/TARN" own receiver, "/raw*" a raw GPS packet
+constexpr F fixComment{57, 13};    // "/good GGA FIX", "/Last gps fix", "/good RMC Fix" ...
+constexpr F altitude{70, 9};       // "/A=" and six digits of feet
+constexpr F altitudeFeet{73, 6};
 constexpr F info{18, 63};          // the report's information field
 constexpr F infoToSymbol{18, 26};  // the information field up to the symbol
 constexpr F ownText{45, 36};       // own record: beacon text (grid-square mode) or a note

@@ -20,6 +20,7 @@
 #include "map/overlays.h"
 #include "map/redraw.h"
 #include "map/symbols.h"
+#include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
@@ -218,9 +219,7 @@ std::string modesMenu(Station& st) {
     initTnc(st);
     drawCountdownLine(st);
   }
-  if (a == "N") {
-    // wired when the NMEA log exists (opened or closed, its name shown at row 1)
-  }
+  if (a == "N") toggleNmeaLog(st);
   if (a == "M" && s.masterSlave == 0)
     s.masterSlave = 1;
   else if (a == "M" && s.masterSlave == 1)

@@ -258,10 +258,16 @@ TEST(MainLoop, GpsBacklogDrainedToTheNewestSentences) {
   t.st.ports.gpsOnAux = true;
   t.st.loop.lastHousekeeping = t.platform.timer();
   t.st.loop.lastAuxPollTime = t.platform.timer() - 31;
-  for (int i = 0; i < 20; ++i) gps->feed("$GPRMC,143200,A,3854.00,N,07700.00,W,000.0,000.0,201226,,*00\r\n");
+  // Twenty fixes, a minute apart in their time fields; only what fits in 500 bytes survives the drain.
+  for (int i = 0; i < 20; ++i) {
+    gps->feed("$GPRMC,14" + zeroPad(10 + i, 2) + "00,A,3854.00,N,07700.00,W,000.0,000.0,201226,,*00\r\n");
+  }
   ASSERT_GT(gps->waiting(), 1000);
   mainLoopPass(t.st);
-  EXPECT_LT(gps->waiting() + static_cast<int>(t.st.ports.auxPartial.size()), 40);
+  EXPECT_LE(gps->waiting() + static_cast<int>(t.st.ports.auxPartial.size()), 500);
+  std::string own = t.st.lists.positionList[0];
+  EXPECT_EQ(std::string(field(own, positionField::position)), "3854.00N/07700.00W");
+  EXPECT_GE(val(field(own, positionField::reportTime)), 201422);      // one of the newest eight (500 bytes)
   EXPECT_NEAR(t.st.loop.lastHousekeeping, t.platform.timer(), 0.05);  // housekeeping follows the read
 }
 

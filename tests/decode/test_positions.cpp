@@ -30,8 +30,10 @@ TEST(Positions, GgaBodyWithoutItsHeadIsGpsData) {
   DecodeStation s;
   s.receive("K1GPS>GPS:123456,3859.123,N,07701.234,W,1,05,1.2,100,M");
   EXPECT_EQ(s.st.decode.line, "K1GPS>GPS:$GPGGA,123456,3859.123,N,07701.234,W,1,05,1.2,100,M");
-  EXPECT_EQ(s.position("K1GPS"), "");
-  EXPECT_EQ(s.latest("K1GPS"), "K1GPS     " + s.stamp() + "NEW");  // heard, nothing decoded yet
+  // The fix waits for its course (or 2.3 s) before it is committed.
+  EXPECT_EQ(s.st.loop.pendingStation, s.st.lists.currentStation);
+  EXPECT_EQ(std::string(field(s.st.loop.pendingReport, positionField::position)), "3859.12N/07701.23W");
+  EXPECT_EQ(s.latest("K1GPS"), "K1GPS     " + s.stamp() + "NEW");  // heard, no beacon text
   s.receive("K1GPS>GPS:123456 is just a number, N, not, W, a fix");
   EXPECT_EQ(s.latest("K1GPS"), "K1GPS     " + s.stamp() + "123456 is just a number, N, not, W, a fix");
 }
