@@ -13,6 +13,7 @@
 #include "decode/objects.h"
 #include "decode/positions.h"
 #include "decode/queries.h"
+#include "nav/arnav.h"
 #include "nav/nmea_input.h"
 #include "stations/list_maintenance.h"
 #include "tnc/ports.h"
@@ -80,11 +81,14 @@ bool gpsOnTncLine(Station& st) {
   st.lists.currentStation = 0;
   setLine(d, padTo(field(own, positionField::callsign), 9) + ">TARN:" + mid(d.line, s));
   d.infoStart = 15;
-  // wired when parseArnavData exists: it builds the own report from the ARNAV data, after which
-  // decodedRecord = the first 17 characters of the own record + the information field is committed
-  // and lastEventTag becomes "ARN:" + decodedRecord. Until then the raw data must not reach the own
-  // record, so the line is only echoed.
-  d.lastEventTag = "ARN:";
+  std::string extraLine;
+  parseArnavData(st, d.line, d.infoStart, extraLine);
+  setLine(d, d.line);
+  if (!extraLine.empty()) st.loop.pendingLine = extraLine;
+  d.decodedRecord = std::string(field(own, positionField::lookupKey)) +
+                    std::string(field(own, positionField::receivedStamp)) + mid(d.line, d.infoStart + 1);
+  d.commitNow = true;
+  d.lastEventTag = "ARN:" + d.decodedRecord;
   return true;
 }
 
@@ -188,7 +192,10 @@ void dispatch(Station& st) {
   findPosition(st, d.callsign10);
   d.dataType = at(d.line, d.infoStart + 1);
   if (d.dataType == std::string(1, kStx) && st.nav.arnavMode) {
-    // wired when parseArnavData exists: the ARNAV decoder rewrites the line
+    std::string extraLine;
+    parseArnavData(st, d.line, d.infoStart, extraLine);
+    setLine(d, d.line);
+    if (!extraLine.empty()) st.loop.pendingLine = extraLine;
   }
   if (d.packetClass == 99) decodeCompressed(st, mid(d.line, d.sourceEnd + 2, 6));
   std::string info = mid(d.line, d.infoStart + 1);
