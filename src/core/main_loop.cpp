@@ -15,6 +15,7 @@
 #include "decode/decoder.h"
 #include "map/mouse.h"
 #include "nav/nmea_input.h"
+#include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -282,7 +283,7 @@ void mainLoopPass(Station& st) {
   dispatchKey(st);
   serviceAuxPort(st);
   if (st.settings.streetOutput && std::fabs(now(st) - st.loop.lastAuxPollTime) > st.ports.auxPollInterval) {
-    // wired when writeStreetsFile exists
+    writeStreetsFile(st);
     st.loop.lastAuxPollTime = now(st);
   }
   if (busy) {

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "map/cursor.h"
 #include "map/redraw.h"
+#include "nav/nmea_output.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
@@ -166,7 +167,7 @@ void stepStation(Station& st, int delta) {
     put(st, st.screen.textRows, 1, " NOTE:  STATION IS OFF SCREEN.   HIT HOME KEY TO RE-CENTER and RE-DRAW MAP     ");
     boxRow(st, st.screen.textRows, kYellow);
   }
-  // wired when writeStreetsFile exists (the street-map output for the station shown)
+  sendNmeaPosition(st, i);
 }
 
 int rowToIndex(const Station& st, int pageStart) {
@@ -329,7 +330,7 @@ void autotrack(Station& st, int index, float lat, float lon, bool forced) {
     else
       st.screen.mapPageStale = true;
   }
-  // wired when the NMEA position output exists (every tracked position is handed to it)
+  sendNmeaPosition(st, index);
 }
 
 void nextWeatherStation(Station& st) {

@@ -12,6 +12,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/plotting.h"
+#include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
@@ -293,7 +294,7 @@ void stationRefresh(Station& st) {
   }
 
   if (st.settings.streetOutput) {
-    // wired when writeStreetsFile exists: writeStreetsFile(st).
+    writeStreetsFile(st);
     st.loop.lastAuxPollTime = st.platform.timer();
   }
 }

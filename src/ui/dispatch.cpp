@@ -18,6 +18,7 @@
 #include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
+#include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -69,7 +70,7 @@ void enterCommand(Station& st) {
     latestCommands(st);
   else if (code == ScreenCode::MAP)
     hookAtCursor(st);
-  // wired when sendNmeaPosition exists (the DeLorme output of the current station)
+  sendNmeaPosition(st, st.lists.currentStation);
 }
 
 // Keys 2 4 6 8 move the cursor by 20 units of yPixelsPerDegree.
