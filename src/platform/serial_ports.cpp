@@ -53,12 +53,14 @@ bool parsePortSpec(std::string_view binding, PortSpec& out, std::string& error) 
     return true;
   }
   if (startsWith(binding, "tcp:")) return parseTcp(binding.substr(4), out, error);
+  if (binding == "gpsd" || startsWith(binding, "gpsd:")) return parseGpsdSpec(binding.substr(4), out, error);
   if (!binding.empty() && binding.front() == '/') {
     out.kind = PortSpec::Device;
     out.path = std::string(binding);
     return true;
   }
-  error = "not a port binding (a device path, tcp:HOST:PORT, sim, sim:CAPTURE or none): " + std::string(binding);
+  error = "not a port binding (a device path, tcp:HOST:PORT, gpsd[:HOST[:PORT]], sim, sim:CAPTURE or none): " +
+          std::string(binding);
   return false;
 }
 
@@ -104,6 +106,9 @@ std::unique_ptr<SerialPort> Platform::openComPort(int n, int baud, bool isTnc, s
       break;
     case PortSpec::Tcp:
       port = openTcpPort(parsed.host, parsed.service, error);
+      break;
+    case PortSpec::Gpsd:
+      port = openGpsdPort(parsed, binding, error);
       break;
     case PortSpec::Sim:
       if (!options_.openSimPort) {

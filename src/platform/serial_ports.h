@@ -6,6 +6,8 @@
 //                      0 and 1 of the modem-control register (where the device has them: a
 //                      pseudo-terminal has not, and the register is then only recorded)
 //   tcp:HOST:PORT      a TCP connection to a TNC; a refused or unreachable peer fails within ~2 s
+//   gpsd[:HOST[:PORT]] the sentences of a GPS shared by gpsd (localhost, port 2947 when left out),
+//                      for the auxiliary port
 //   sim, sim:CAPTURE   the TNC simulator on the program's clock, replaying CAPTURE: opened through
 //                      PlatformOptions::openSimPort, which the program supplies (tools/tncsim)
 //   none               nothing: reads find nothing, writes are swallowed (and logged with --tnc-log)
@@ -26,10 +28,10 @@
 #include "platform/platform.h"
 
 struct PortSpec {
-  enum Kind { None, Device, Tcp, Sim } kind = None;
+  enum Kind { None, Device, Tcp, Sim, Gpsd } kind = None;
   std::string path;     // Device
-  std::string host;     // Tcp
-  std::string service;  // Tcp: the port number
+  std::string host;     // Tcp, Gpsd
+  std::string service;  // Tcp, Gpsd: the port number
   std::string capture;  // Sim: the capture file, "" for none
 };
 
@@ -41,6 +43,9 @@ std::string findCaptureFile(const std::string& capture, const std::string& stati
 
 std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, std::string& error);
 std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error);
+// "gpsd", then ":HOST" and ":PORT" when given (`rest` is what follows "gpsd").
+bool parseGpsdSpec(std::string_view rest, PortSpec& out, std::string& error);
+std::unique_ptr<SerialPort> openGpsdPort(const PortSpec& spec, const std::string& binding, std::string& error);
 
 // The port "none".
 class NonePort : public SerialPort {
