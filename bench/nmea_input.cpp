@@ -1,7 +1,7 @@
 // The NMEA parser on a 1 Hz receiver's stream (GGA, RMC, VTG, GSA and GSV; the recorded one when
-// ../shared/data/nmea is there), with the main loop's commit of each fix. Reports sentences per
-// second; a receiver sends about five a second, so the share of a core it costs is 5 / that rate.
-// The parser's short pause after a GGA or GLL passes on the virtual clock and costs nothing here.
+// ../shared/data/nmea or $TARN_SHARED_DATA/nmea holds it), with the main loop's commit of each fix. Reports sentences
+// per second; a receiver sends about five a second, so the share of a core it costs is 5 / that rate. The parser's
+// short pause after a GGA or GLL passes on the virtual clock and costs nothing here.
 #include "nav/nmea_input.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/shared_data.h"
 #include "../tests/support/test_station.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
@@ -18,7 +19,7 @@ namespace {
 
 std::vector<std::string> sentences() {
   std::vector<std::string> lines;
-  std::ifstream in(std::string(TARN_SHARED_DATA) + "/nmea/haicom-305N.log", std::ios::binary);
+  std::ifstream in(sharedDataPath("nmea/haicom-305N.log"), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

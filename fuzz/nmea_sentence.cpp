@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../tests/support/fake_serial.h"
 #include "../tests/support/test_station.h"
 #include "core/text.h"
 #include "decode/decoder.h"
@@ -34,7 +35,8 @@ void commit(Station& st, int station, const std::string& report) {
 }
 
 // The first byte chooses the modes: GGA mode, shared port, the surveyed-position check, a cycle
-// already under way, and whether the lines are the own receiver's or packets.
+// already under way, whether the lines are the own receiver's or packets, time sync, and an ARNAV
+// unit (the first line its framed line, the rest waiting on the TNC port).
 void prepare(Harness& h, uint8_t modes) {
   Station& st = h.t.st;
   st.lists = h.tables;
@@ -49,6 +51,7 @@ void prepare(Harness& h, uint8_t modes) {
   st.nav.fixTaken = (modes & 8) != 0;
   st.nav.courseTaken = false;
   st.nav.timeSyncPending = (modes & 32) != 0;
+  st.nav.arnavMode = false;
 }
 
 void ownSentence(Station& st, const std::string& line) {
@@ -78,6 +81,21 @@ void packet(Station& st, const std::string& line) {
   if (decoded >= 0 && st.decode.commitNow) commit(st, decoded, st.decode.decodedRecord);
 }
 
+void arnavUnit(Station& st, const std::string& input) {
+  size_t first = input.find('\r');
+  auto port = std::make_unique<FakeSerial>();
+  if (first != std::string::npos) port->feed(input.substr(first + 1));
+  st.ports.tnc = std::move(port);
+  st.ports.singlePortGps = true;
+  st.nav.arnavMode = true;
+  packet(st, "\x02" + input.substr(0, first));
+  st.ports.tnc.reset();
+  std::string next = st.loop.pendingLine;
+  st.loop.pendingLine.clear();
+  if (!next.empty()) packet(st, next);
+  requireTableInvariants(st);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t modes = size > 0 ? data[0] : 0;
   prepare(*harness, modes);
   std::string input(reinterpret_cast<const char*>(data), size);
+  if (modes & 64) {
+    arnavUnit(st, input.substr(size > 0 ? 1 : 0));
+    return 0;
+  }
   size_t start = size > 0 ? 1 : 0;
   while (start <= input.size()) {
     size_t end = input.find('\r', start);

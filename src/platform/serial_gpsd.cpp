@@ -4,6 +4,8 @@
 // beginning with "{") are dropped, and so is anything the station writes: gpsd takes no sentences.
 // When gpsd restarts the connection is made again and the request repeated.
 
+#include "platform/serial_gpsd.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,6 @@ namespace {
 constexpr const char* kDefaultHost = "localhost";
 constexpr const char* kDefaultService = "2947";
 constexpr const char* kWatchRequest = "?WATCH={\"enable\":true,\"nmea\":true}\n";
-// A line longer than this is no sentence: it is dropped rather than held without end.
-constexpr size_t kLongestLine = 1024;
 
 class GpsdPort : public SerialPort {
  public:
@@ -25,12 +25,13 @@ class GpsdPort : public SerialPort {
   }
   int waiting() override {
     pull();
-    return static_cast<int>(sentences_.size());
+    return static_cast<int>(lines_.ready().size());
   }
   std::string read(int maxBytes) override {
     pull();
-    std::string out = sentences_.substr(0, static_cast<size_t>(std::max(maxBytes, 0)));
-    sentences_.erase(0, out.size());
+    std::string& ready = lines_.ready();
+    std::string out = ready.substr(0, static_cast<size_t>(std::max(maxBytes, 0)));
+    ready.erase(0, out.size());
     return out;
   }
   void write(std::string_view) override {}
@@ -45,38 +46,40 @@ class GpsdPort : public SerialPort {
     bool up = link_->connected();
     if (up && !wasUp_) {
       link_->write(kWatchRequest);  // a new connection: gpsd has forgotten the request
-      line_.clear();
+      lines_.restart();
     }
     wasUp_ = up;
     int n = link_->waiting();
-    if (n <= 0) return;
-    for (char c : link_->read(n)) {
-      line_ += c;
-      if (c == '\n') {
-        take();
-      } else if (line_.size() > kLongestLine) {
-        line_.clear();
-        skipping_ = true;
-      }
-    }
-  }
-  // A whole line: a sentence is passed on, a report of gpsd's is not.
-  void take() {
-    if (!skipping_ && line_.front() != '{') sentences_ += line_;
-    skipping_ = false;
-    line_.clear();
+    if (n > 0) lines_.take(link_->read(n));
   }
 
   std::unique_ptr<SerialPort> link_;
   std::string description_;
-  std::string line_;       // the line being received
-  std::string sentences_;  // sentences ready to be read
+  GpsdSentences lines_;
   bool wasUp_ = true;
-  bool skipping_ = false;  // the rest of an overlong line
   int modemControl_ = 3;
 };
 
 }  // namespace
+
+void GpsdSentences::take(std::string_view bytes) {
+  for (char c : bytes) {
+    line_ += c;
+    if (c == '\n') {
+      if (!skipping_ && line_.front() != '{') sentences_ += line_;
+      if (sentences_.size() > kHeldBytes) {
+        // Whole sentences go: the oldest up to the line end past the excess.
+        size_t end = sentences_.find('\n', sentences_.size() - kHeldBytes - 1);
+        sentences_.erase(0, end + 1);
+      }
+      skipping_ = false;
+      line_.clear();
+    } else if (line_.size() > kLongestLine) {
+      line_.clear();
+      skipping_ = true;
+    }
+  }
+}
 
 bool parseGpsdSpec(std::string_view rest, PortSpec& out, std::string& error) {
   out.kind = PortSpec::Gpsd;
