@@ -11,7 +11,7 @@
 // the other folders it calls and those that call it. From the bottom:
 //   platform/      the machine; calls nothing of the program (platform/platform.h)
 //   tools/tncsim   the TNC simulator; the program hands the platform its "sim" port at start
-//   the folders    config/ ui/ tnc/ decode/ stations/ map/ weather/ files/ (nav/ messages/ df/
+//   the folders    config/ ui/ tnc/ decode/ stations/ map/ weather/ files/ nav/ (messages/ df/
 //                  auxiliary/ hold state only so far), and core/, which starts and runs them all
 // The platform and the simulator are linked below the folders, so neither can call up into them.
 // The folders are linked as one group, because these calls go round in circles:
@@ -26,6 +26,9 @@
 //   weather alarm (weather/) and finds grid squares (decode/), and both call stations/.
 // - decode/ and tnc/: the decoder answers on the air (acknowledgements, query replies, the
 //   terminal); the transmit schedule files the own bulletins through the decoder.
+// - stations/ and nav/: the commit and the station commands hand positions to the NMEA and
+//   street-map outputs (stations/ calls nav/); the NMEA parser finds and adds the station a
+//   sentence belongs to, and the outputs read positions through stations/position_text.h.
 
 #include <memory>
 

@@ -44,7 +44,7 @@ void applyLine(const std::string& l, ArnavFix& fix, std::string& extraLine) {
 }  // namespace
 
 void parseArnavData(Station& st, std::string& line, int infoStart, std::string& extraLine) {
-  showStatusField(st, " PARSING ARNAV DATA", 11);
+  showStatusField(st, " PARSING ARNAV DATA", kLightCyan);
   std::string symbol(1, flag(st.lists.positionList[0], positionField::symbol));
   if (symbol == "/") symbol = "'";  // the aircraft
   std::string& trace = st.errors.traceText;

@@ -9,7 +9,6 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
-#include "decode/receive.h"
 #include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/position_text.h"
@@ -108,19 +107,19 @@ void lockClockToGps(Station& st, const std::string& gpsTime) {
 void drawErrorIndicator(Station& st) {
   NavState& n = st.nav;
   Platform& p = st.platform;
-  p.printAt(1, 17, "PDC ", 12, st.screen.backgroundColour);
-  p.pset(indicatorX + 2 * n.errorDotLon, indicatorY + 2 * n.errorDotLat, 9);
+  p.printAt(1, 17, "PDC ", kLightRed, st.screen.backgroundColour);
+  p.pset(indicatorX + 2 * n.errorDotLon, indicatorY + 2 * n.errorDotLat, kLightBlue);
   n.errorDotLat = static_cast<int>(n.gpsErrorLat / indicatorUnit);
   n.errorDotLon = static_cast<int>(n.gpsErrorLon / indicatorUnit);
   if (std::abs(n.errorDotLat) > 10 || std::abs(n.errorDotLon) > 10) {
-    p.printAt(2, 17, numberText(-n.errorDotLat) + " ", 14, st.screen.backgroundColour);
-    p.printAt(3, 17, numberText(-n.errorDotLon) + " ", 14, st.screen.backgroundColour);
+    p.printAt(2, 17, numberText(-n.errorDotLat) + " ", kYellow, st.screen.backgroundColour);
+    p.printAt(3, 17, numberText(-n.errorDotLon) + " ", kYellow, st.screen.backgroundColour);
     // Off the indicator: the next overdraw must not land far away from it.
     n.errorDotLat = n.errorDotLon = 0;
     return;
   }
-  p.pset(indicatorX, indicatorY, 10);
-  p.pset(indicatorX + 2 * n.errorDotLon, indicatorY + 2 * n.errorDotLat, 14);
+  p.pset(indicatorX, indicatorY, kLightGreen);
+  p.pset(indicatorX + 2 * n.errorDotLon, indicatorY + 2 * n.errorDotLat, kYellow);
 }
 
 void measureOwnError(Station& st, const Degrees& at) {
@@ -129,7 +128,7 @@ void measureOwnError(Station& st, const Degrees& at) {
   n.gpsErrorLon = n.surveyedLongitude - at.longitude;
   float cosLat = st.map.view.cosCentreLat != 0 ? std::fabs(st.map.view.cosCentreLat) : 1;
   if (std::fabs(n.gpsErrorLat) > surveyTolerance || std::fabs(n.gpsErrorLon) > surveyTolerance / cosLat) {
-    framedText(st, 1, 21, " WARNING!  GPS err > 100 YDS", 14);
+    framedText(st, 1, 21, " WARNING!  GPS err > 100 YDS", kYellow);
     if (!st.settings.quietMode) {
       st.platform.sound(1200, 4);
       st.platform.sound(2200, 5);
@@ -138,7 +137,7 @@ void measureOwnError(Station& st, const Degrees& at) {
     if (std::fabs(n.gpsErrorLat) > driftLimit) n.gpsErrorLat = 0;
     if (std::fabs(n.gpsErrorLon) > driftLimit) n.gpsErrorLon = 0;
   }
-  if (st.screen.screenCode == "MAP") drawErrorIndicator(st);
+  if (st.screen.screenCode == ScreenCode::MAP) drawErrorIndicator(st);
 }
 
 // Skips the field at the cursor; only a missing comma counts (an empty field is simply passed).
@@ -203,7 +202,7 @@ void takeGga(Station& st, Sentence& s) {
     int row = std::max(1, st.screen.textRows - 2);
     st.platform.printAt(row, 1, padTo(" GGA DATA:  " + mid(s.line, s.start + 8), 80), st.screen.textColour,
                         st.screen.backgroundColour);
-    boxRow(st, row, 15);
+    boxRow(st, row, kWhite);
   }
   makeGpsTimeStamp(st, s.line, s.cursor, s.timeField);
   readNmeaLatLon(st, s.line, s.cursor, s.latLon, s.fixError);
@@ -332,12 +331,12 @@ void handOver(Station& st, Sentence& s, std::string& reportLine) {
     st.settings.ownPositionUnset = false;
     l.lastAuxPollTime = now(st);
   }
-  showStatusField(st, " Got good " + s.type + " fix...", 10);
+  showStatusField(st, " Got good " + s.type + " fix...", kLightGreen);
 }
 
 // The shared port: once course and speed are in, the line goes back to the TNC.
 void endSharedPortCycle(Station& st, const std::string& type) {
-  showStatusField(st, " Got complete " + type + " fix...", 10);
+  showStatusField(st, " Got complete " + type + " fix...", kLightGreen);
   setTncModemControl(st, tncModemControl(st) | 3);
   st.loop.lastAuxPollTime = now(st);
   if (!st.ports.tncPortEnabled) return;
@@ -375,7 +374,7 @@ void readNmeaLatLon(Station& st, const std::string& line, int& cursor, std::stri
   nextNmeaField(st, line, cursor, fieldError);
   latLonText += mid(line, cursor, 1);
   if (st.lists.currentStation == 0 && fieldError) {
-    framedText(st, 1, 17, " BAD NMEA L/L: " + left(latLonText, 19) + "    ", 12);
+    framedText(st, 1, 17, " BAD NMEA L/L: " + left(latLonText, 19) + "    ", kLightRed);
   }
 }
 
@@ -432,6 +431,7 @@ void parseNmeaSentence(Station& st, const std::string& line, int start, const st
   }
   if (s.fix && !s.fixError) handOver(st, s, reportLine);
   if (st.ports.hspMode && n.courseTaken) endSharedPortCycle(st, s.type);
-  frameViewLine(st, 3);
+  // The VIEW screen frames the line it shows in the colour of a GPS sentence.
+  if (st.screen.screenCode == ScreenCode::VIEW) boxRow(st, st.screen.textRows - 1, kCyan);
   st.errors.traceText = "Finished NMEA";
 }

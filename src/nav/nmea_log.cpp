@@ -13,7 +13,7 @@ void notice(Station& st, const std::string& text) {
   Platform& p = st.platform;
   p.printAt(1, 17, text, st.screen.textColour, st.screen.backgroundColour);
   int x1 = 16 * 8;
-  p.box(x1, 0, std::min(639, x1 + static_cast<int>(text.size()) * 8 - 1), st.screen.cellHeight, 14);
+  p.box(x1, 0, std::min(639, x1 + static_cast<int>(text.size()) * 8 - 1), st.screen.cellHeight, kYellow);
   if (!st.settings.quietMode) p.sound(800, 4);
 }
 
