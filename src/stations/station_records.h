@@ -119,10 +119,12 @@ constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
 constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
 constexpr F aliasInComment{53, 4};
 constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
+constexpr C commentSeparator{52};       // "/" after an entered speed or an area's extents
 constexpr F afterSeparator{53, 28};     // the comment after its separator
 constexpr F commentTag{53, 3};          // "raw" of a raw weather report
 constexpr F bearing{53, 3};             // of a DF report
 constexpr F bearingQuality{57, 3};      // of a DF report
+constexpr F bearingComment{61, 20};     // the comment of a DF report, after its bearing fields
 constexpr C weatherTemperatureTag{53};  // "T" of a weather report's temperature
 constexpr F weatherTemperature{54, 3};
 constexpr F remoteTail{69, 8};     // a remote weather report's closing "remote) "

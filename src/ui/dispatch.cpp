@@ -18,6 +18,7 @@
 #include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
+#include "messages/message_screen.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -108,7 +109,7 @@ void killCommand(Station& st) {
     redrawTheMap(st);
     return;
   }
-  // wired when killIncoming exists (the oldest received message is removed)
+  killIncoming(st);
 }
 
 void controlsCommand(Station& st) {
@@ -177,7 +178,8 @@ void letterCommand(Station& st, char key) {
     case 'D':
       return deleteCommand(st);
     case 'E':
-      return;  // wired when eraseOutgoing exists
+      eraseOutgoing(st);
+      return;
     case 'F':
       return fileMenu(st);
     case 'G':
@@ -207,11 +209,11 @@ void letterCommand(Station& st, char key) {
     case 'Q':
       return restoreTncAndQuit(st);
     case 'R':
-      // wired when the message screen exists
+      showMessages(st);
       st.keyboard.currentKey = "";
       return;
     case 'S':
-      return;  // wired when the message composer exists
+      return composeMessage(st);
     case 'T':
       return showMail(st);
     case 'U':
