@@ -18,6 +18,7 @@
 #include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
+#include "messages/bulletin_screen.h"
 #include "messages/message_screen.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
@@ -172,7 +173,7 @@ void letterCommand(Station& st, char key) {
     case 'A':
       return showAll(st);
     case 'B':
-      return;  // wired when the bulletins screen exists
+      return showBulletins(st);
     case 'C':
       return controlsCommand(st);
     case 'D':
@@ -313,9 +314,7 @@ void extendedCommand(Station& st, int scan) {
       return enterBeaconText(st);
     case scanAltE:
       if (st.screen.screenCode != ScreenCode::BLTNS) return;
-      st.messages.newBulletin = false;
-      // wired when the bulletins screen exists (redisplayed)
-      return;
+      return eraseBulletins(st);
     case scanAltF:
       return;  // wired when the DX spot selection exists
     case scanAltS:
