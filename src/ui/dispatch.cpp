@@ -23,6 +23,7 @@
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/object_entry.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
 #include "ui/menus.h"
@@ -293,8 +294,7 @@ void extendedCommand(Station& st, int scan) {
     case scanInsert:
       if (st.lists.hookedStation < 0) return;
       PlotCur(st);
-      // wired when moveStation exists (the hooked station is placed at the cursor and edited)
-      return;
+      return moveStation(st, st.lists.hookedStation);
     case scanF1:
       return showHelpMenu(st);
     case scanF3:

@@ -22,6 +22,7 @@
 #include "map/symbols.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/object_entry.h"
 #include "stations/position_text.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
@@ -298,7 +299,7 @@ void fileMenu(Station& st) {
 void inputsMenu(Station& st) {
   std::string a = ask(st, "INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain");
   if (a == "A" && st.screen.screenCode == ScreenCode::MAP) {
-    // wired when enterObject exists (a new object at the cursor)
+    enterObject(st);
   } else if (a == "D") {
     // wired when the DF bearing entry exists (then the own station and the cursor are redrawn)
   } else if (a == "P") {

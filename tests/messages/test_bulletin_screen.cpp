@@ -5,7 +5,7 @@
 #include <string>
 
 #include "messages/bulletin_screen.h"
-#include "sim_station.h"
+#include "support/sim_station.h"
 
 namespace {
 

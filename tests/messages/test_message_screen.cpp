@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "messages/message_screen.h"
-#include "sim_station.h"
+#include "support/sim_station.h"
 #include "stations/station_records.h"
 
 namespace {
