@@ -11,6 +11,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "decode/queries.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
@@ -358,7 +359,7 @@ void operationsMenu(Station& st) {
     announceSend(st);
     if (st.settings.transmitEnabled) tncSendLine(st, "Ping! (test pkt via " + st.transmit.unprotoPath + ")");
   } else if (a == "Q") {
-    // wired when the radius query exists
+    composeQuery(st);
   } else if (a == "R") {
     // wired when the track replay exists
   } else if (a == "U") {

@@ -29,8 +29,10 @@ struct SimStation {
   std::vector<Sent> sent;
   size_t seen = 0;
 
-  SimStation(const std::string& ownCall, const std::string& keys = "", const std::string& clock = "2026-12-20T14:32:00")
-      : platform(options(dir, clock, keys)), st(platform), call(ownCall) {
+  // `tncLog` names a file every byte written to the TNC is appended to, as --tnc-log does.
+  SimStation(const std::string& ownCall, const std::string& keys = "", const std::string& tncLog = "",
+             const std::string& clock = "2026-12-20T14:32:00")
+      : platform(options(dir, clock, keys, tncLog)), st(platform), call(ownCall) {
     probeDisplay(st);
     setMapGeometry(st);
     initDefaults(st, "");
@@ -63,11 +65,11 @@ struct SimStation {
     sent.insert(sent.end(), fresh.begin(), fresh.end());
     return fresh;
   }
-  // One housekeeping pass after `seconds`: the transmit check, then every line the TNC printed.
+  // One housekeeping pass after `seconds` (the transmit check among its work), then every line the
+  // TNC printed.
   void pass(double seconds = 5) {
     st.platform.sleep(seconds);
-    updateTimeStamps(st);
-    transmitCheck(st);
+    housekeeping(st);
     receiveTncLines(st);
     st.loop.rxLine.clear();
   }
@@ -84,7 +86,8 @@ struct SimStation {
   }
   std::vector<Sent> framesStarting(const std::string& head) const { return ::framesStarting(sent, head); }
 
-  static PlatformOptions options(const std::filesystem::path& dir, const std::string& clock, const std::string& keys) {
+  static PlatformOptions options(const std::filesystem::path& dir, const std::string& clock, const std::string& keys,
+                                 const std::string& tncLog) {
     PlatformOptions o;
     o.stationDir = dir.string();
     o.headless = true;
@@ -92,6 +95,7 @@ struct SimStation {
     o.comSpecs = {"sim", "none", "none", "none"};
     o.keys = keys;
     o.openSimPort = openSimulatorPort;
+    o.tncLog = tncLog;
     return o;
   }
 };
