@@ -24,6 +24,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/object_entry.h"
+#include "tnc/digipeater_paths.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
 #include "ui/menus.h"
@@ -129,7 +130,7 @@ void viaCommand(Station& st) {
   st.screen.screenCode = ScreenCode::VIA;
   std::string name = "UNPROTO.sys";
   viewTextFile(st, name, 0);
-  // wired when the digipeater path editor exists (it follows the help text)
+  editPath(st);
 }
 
 void netconCommand(Station& st) {

@@ -25,6 +25,7 @@
 #include "stations/list_screens.h"
 #include "stations/object_entry.h"
 #include "stations/position_text.h"
+#include "tnc/digipeater_paths.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
@@ -354,7 +355,7 @@ void operationsMenu(Station& st) {
     findStation(st);
     st.keyboard.currentKey = "G";
   } else if (a == "D") {
-    // wired when the digipeater-path list editor exists
+    pathList(st);
   } else if (a == "P") {
     announceSend(st);
     if (st.settings.transmitEnabled) tncSendLine(st, "Ping! (test pkt via " + st.transmit.unprotoPath + ")");
@@ -363,7 +364,7 @@ void operationsMenu(Station& st) {
   } else if (a == "R") {
     // wired when the track replay exists
   } else if (a == "U") {
-    // wired when the digipeater path prompt exists
+    editPath(st);
   } else if (a == "C") {
     std::string port = ask(st, "COMMunicate with GPS, WX, DF or TNC port");
     if (port == "T" || port.empty()) {

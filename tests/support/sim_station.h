@@ -76,6 +76,7 @@ struct SimStation {
   // The next scripted key, handled as the main loop handles it.
   void key() {
     st.platform.sleep(0.1);  // scripted keys come at least 0.05 clock seconds apart
+    st.loop.rxLine.clear();  // as the main loop does before it reads the keyboard
     dispatchKey(st);
   }
   // Hears `frame` from `source` on the channel.
