@@ -81,6 +81,34 @@ TEST(ObjectEntry, AreaObjectCarriesShapeExtentsAndColour) {
   EXPECT_EQ(rtrim(field(rec, pf::afterSymbol)), "9121217/object");
 }
 
+TEST(EditStation, CommentAndTimeAnswers) {
+  const std::string heard = padTo("K2BBB     201430 @201430/3910.00N/07710.00W>090/030/heard mobile", positionWidth);
+  struct Case {
+    std::string keys, afterSymbol, reportTimeStamp;
+  } cases[] = {
+      {"{Enter}{Enter}{Enter}{Enter}S{Enter}Y", "090/030/heard mobile", "@201430/"},
+      {"{Enter}{Enter}{Enter}new words{Enter}1234{Enter}Y", "090/030/new words", "@001234/"},
+      {"{Enter}{Enter}{Enter}{Enter}141530z{Enter}Y", "090/030/heard mobile", "@141530z"},
+      {"{Enter}{Enter}7{Enter}PHG5360/on the hill{Enter}S{Enter}Y", "PHG5360/on the hill", "@201430/"},
+      {"{Enter}{Enter}{Enter}{Enter}S{Enter}XY", "090/030/heard mobile", "@201430/"},  // asked again
+  };
+  for (const Case& c : cases) {
+    MapStation s(c.keys);
+    std::string record = heard;
+    s.st.platform.sleep(0.1);
+    EXPECT_TRUE(editStation(s.st, record)) << c.keys;
+    EXPECT_EQ(rtrim(field(record, pf::afterSymbol)), c.afterSymbol) << c.keys;
+    EXPECT_EQ(field(record, pf::reportTimeStamp), c.reportTimeStamp) << c.keys;
+    EXPECT_EQ(field(record, pf::receivedStamp), s.st.time.receivedStamp) << c.keys;
+    EXPECT_EQ(record.size(), static_cast<size_t>(positionWidth));
+  }
+  MapStation now("{Enter}{Enter}{Enter}{Enter}{Enter}Y");
+  std::string record = heard;
+  now.st.platform.sleep(0.1);
+  editStation(now.st, record);
+  EXPECT_EQ(field(record, pf::reportTimeStamp), "@" + now.st.time.reportTimeStamp.substr(1));
+}
+
 TEST(ObjectEntry, UnconfirmedEntryStoresNothing) {
   MapStation s("IA{Enter}{Enter}ACCIDENT{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N");
   int before = s.st.lists.positionCount;
