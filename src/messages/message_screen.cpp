@@ -158,6 +158,8 @@ void composeMessage(Station& st) {
   t.outgoingCount = outgoingShown(st) + 1;
   int slot = t.outgoingCount;
   t.outgoingMsgs[slot].clear();
+  // Composing needs the message screen itself, not only its frame over the raw packets.
+  if (st.screen.screenCode == ScreenCode::VIEW && !onCga(st)) drawTitle(st);
   showMessages(st);
 
   std::string to = defaultAddressee(st);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "messages/message_screen.h"
-#include "support/sim_station.h"
+#include "stations/list_maintenance.h"
 #include "stations/station_records.h"
+#include "support/sim_station.h"
 
 namespace {
 
@@ -147,6 +148,19 @@ TEST(Composer, DefaultAddresseeAdvancesTheBulletinIdentifier) {
     a.key();
     EXPECT_EQ(a.st.lists.outgoingMsgs[2], c.expected) << c.previous;
   }
+  // A hooked station comes first, and the hook is let go; with nothing queued the last sender is offered.
+  SimStation a("W1AAA", "S{Enter}to the hooked one{Enter}S{Enter}to the sender{Enter}");
+  queue(a.st, {"BLN1     :old news{1"});
+  addPosition(a.st, "N0HKD     ");
+  a.st.lists.hookedStation = a.st.lists.currentStation;
+  a.key();
+  EXPECT_EQ(left(a.st.lists.outgoingMsgs[2], 10), "N0HKD    :");
+  EXPECT_EQ(a.st.lists.hookedStation, -1);
+  queue(a.st, {});
+  a.st.lists.incomingCount = 1;
+  a.st.lists.incomingMsgs[1] = "K7XYZ    :are you there{4";
+  a.key();
+  EXPECT_EQ(left(a.st.lists.outgoingMsgs[1], 10), "K7XYZ    :");
 }
 
 TEST(Composer, TextIsCutPaddedAndTheSpecialAddresseesHold) {
