@@ -22,6 +22,9 @@ std::string askTyped(Station& st, const std::string& prompt, int length) {
 
 std::string nameOf(const std::string& row) { return left(row, 2); }
 
+// The destination every own packet goes to; the special-event (ignore) mode has its own.
+std::string destination(const Station& st) { return st.settings.ignoreMode ? "SPCL" : "TARN"; }
+
 void listPaths(Station& st) {
   clearTextScreen(st);
   st.screen.screenCode = ScreenCode::DIGipath;
@@ -67,7 +70,7 @@ void choosePath(Station& st, const std::string& name) {
     st.transmit.unprotoPath = rtrim(mid(rows[i], 4));
     tncWrite(st, kControlC);
     waitSeconds(st, 0.1);
-    tncSendLine(st, "UNPROTO TARN VIA " + st.transmit.unprotoPath);
+    tncSendLine(st, "UNPROTO " + destination(st) + " VIA " + st.transmit.unprotoPath);
     waitSeconds(st, 0.1);
     tncSendLine(st, "conv");
     return;
@@ -86,14 +89,15 @@ void readBackPath(Station& st) {
   tncSendLine(st, "UN ");
   std::string line = readTncLine(st, 1);
   if (line.size() < 8) line = readTncLine(st, 1);  // that was the command's echo
-  int at = instr(4, upper(line), "TARN");
+  std::string word = destination(st);
+  int at = instr(4, upper(line), word);
   if (at == 0) {
     st.transmit.unprotoPath = mid(line, 9);
     return;
   }
-  // "TARN VIA " and the path; a destination alone means the packets take no digipeater.
+  // The destination, " VIA " and the path; the destination alone means no digipeater.
   std::string path = rtrim(mid(line, at + 9));
-  st.transmit.unprotoPath = path.empty() && rtrim(mid(line, at)) == "TARN" ? "NONE" : path;
+  st.transmit.unprotoPath = path.empty() && rtrim(mid(line, at)) == word ? "NONE" : path;
 }
 
 void editPath(Station& st) {
@@ -105,7 +109,8 @@ void editPath(Station& st) {
   clearPromptLine(st);
   st.transmit.lastPathAnswer = answer;
   if (!answer.empty()) {
-    tncSendLine(st, upper(answer) == "NONE" ? "UNPROTO TARN" : "UNPROTO TARN VIA " + answer);
+    std::string command = "UNPROTO " + destination(st);
+    tncSendLine(st, upper(answer) == "NONE" ? command : command + " VIA " + answer);
     waitSeconds(st, 0.2);
     waitSeconds(st, 0.003 * static_cast<double>(answer.size()));
     readBackPath(st);

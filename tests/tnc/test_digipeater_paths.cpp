@@ -18,14 +18,20 @@ bool took(SimStation& s, const std::string& command) {
 TEST(DigipeaterPaths, NewPathIsSentAndReadBackNoneGoesWithoutVia) {
   struct Case {
     std::string answer, tncPath, path, command;
+    bool ignoreMode = false;
   } cases[] = {
       {"WIDE2-2", "TARN VIA WIDE2-2", "WIDE2-2", "UNPROTO TARN VIA WIDE2-2"},
       {"relay,wide", "TARN VIA RELAY,WIDE", "RELAY,WIDE", "UNPROTO TARN VIA relay,wide"},
       {"none", "TARN", "NONE", "UNPROTO TARN"},
       {"", "TARN VIA RELAY", "RELAY", ""},
+      {"WIDE2-2", "SPCL VIA WIDE2-2", "WIDE2-2", "UNPROTO SPCL VIA WIDE2-2", true},  // special events keep theirs
   };
   for (const Case& c : cases) {
     SimStation s("W1AAA", "OU" + c.answer + "{Enter}");
+    if (c.ignoreMode) {
+      s.st.settings.ignoreMode = true;
+      s.sim().write("\x03UNPROTO SPCL VIA RELAY\rconv\r");
+    }
     s.key();
     EXPECT_EQ(s.sim().unproto(), c.tncPath) << c.answer;
     EXPECT_EQ(s.st.transmit.unprotoPath, c.path) << c.answer;
