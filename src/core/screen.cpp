@@ -110,7 +110,7 @@ std::string lineInput(Station& st, std::string_view prompt, int maxLength) {
     }
     if (key == "\b") {
       if (!typed.empty()) typed.pop_back();
-    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 &&
+    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32 && key[0] != 127 &&
                static_cast<int>(typed.size()) < maxLength) {
       typed += key;
     }

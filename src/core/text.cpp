@@ -67,6 +67,15 @@ std::string upper(std::string_view s) {
   return out;
 }
 
+std::string withoutControls(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) out += c;
+  }
+  return out;
+}
+
 std::string padTo(std::string_view s, int n) {
   if (n <= 0) return {};
   std::string out(s.substr(0, static_cast<size_t>(n)));

@@ -28,6 +28,9 @@ std::string rtrim(std::string_view s);
 std::string ltrim(std::string_view s);
 std::string trim(std::string_view s);
 std::string upper(std::string_view s);
+// `s` without control characters (codes below 32 and DEL), as text may go on the air or into a
+// record.
+std::string withoutControls(std::string_view s);
 // `s` cut or blank-padded to exactly `n` characters.
 std::string padTo(std::string_view s, int n);
 // `s` blank-padded on the left (right-aligned) or cut to its last `n` characters.

@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "decode/queries.h"
 #include "decode/receive.h"
+#include "messages/message_screen.h"
 #include "stations/list_maintenance.h"
 #include "tnc/transmit.h"
 
@@ -39,7 +40,7 @@ bool storeIncoming(Station& st, const std::string& entry, const std::string& sen
   t.incomingCount += 1;
   t.incomingMsgs[t.incomingCount] = entry;
   t.incomingMsgAttr[t.incomingCount] = 0;
-  // wired when the message screen exists: it is shown with the new message
+  showMessages(st);
   if (!st.settings.dxMode) appendAll(st, sender9 + " " + text);
   return true;
 }
@@ -123,7 +124,7 @@ void matchAck(Station& st, std::string_view sender9, std::string_view number) {
     if (field(m, messageField::callsign) != sender9 || right(m, 1) != number || field(m, messageField::ackStar) == "* ")
       continue;
     setField(m, messageField::ackMark, ackMark);
-    // wired when the message screen exists: it is shown with the acknowledgement
+    showMessages(st);
     if (soundsOn(st)) st.platform.sound(500, 2);
     // The next queued message to that station goes out at once.
     double now = st.platform.timer();

@@ -1,10 +1,12 @@
 // Queries: the area or general "?TARN?" and the directed query bring the own reports forward with a
-// delay that grows with the band's rate factor; "?WX?" makes a weather station report soon.
+// delay that grows with the band's rate factor; "?WX?" makes a weather station report soon. The
+// operator's own query is composed here and sent by the transmit side.
 #include "decode/queries.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/receive.h"
@@ -71,4 +73,25 @@ void answerQuery(Station& st, bool spread, bool directed) {
 void answerWeatherQuery(Station& st) {
   if (flag(st.lists.positionList[0], positionField::symbol) != symbolWeather) return;
   st.transmit.nextPositTime = st.platform.timer() + st.platform.rnd() * 30;
+}
+
+void composeQuery(Station& st) {
+  float radius = st.identity.hfBand ? 4096 : 64;
+  clearPromptLine(st);
+  std::string prompt = "Enter Query radius in miles (" + numberText(radius) + ") or Callsign";
+  std::string answer = trim(withoutControls(lineInput(st, prompt, 9)));
+  double value = val(answer);
+  // A callsign reads as 0, a radius of n digits as at least 10n - 10 (so "25" and "100" are radii).
+  bool isRadius = answer.empty() || value >= 10.0 * static_cast<double>(answer.size()) - 10;
+  if (isRadius) {
+    if (!answer.empty()) radius = static_cast<float>(value);
+    const MapView& v = st.map.view;
+    // The fields are held to their widths, so a short number (39.5) does not shift those after it.
+    std::string latitude = padTo(left(numberText(v.cursorLat), 6), 6);
+    std::string longitude = padTo(numberText(-v.cursorLon) + "  ", 7);
+    st.decode.queryText = "?TARN?" + latitude + "," + longitude + "," + numberText(radius);
+  } else {
+    st.decode.queryText = upper(padTo(answer, 9)) + ":?TARN?";
+  }
+  st.transmit.queryRepeats = 2;
 }

@@ -9,3 +9,6 @@ struct Station;
 void answerQuery(Station& st, bool spread, bool directed);
 // "?WX?": a weather station reports within 30 seconds.
 void answerWeatherQuery(Station& st);
+// OPERATIONS Query: asks for a radius around the map cursor (an area query) or a callsign (a
+// query sent to that station as a message); the query then goes out twice, 5 seconds apart.
+void composeQuery(Station& st);

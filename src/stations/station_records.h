@@ -123,11 +123,12 @@ constexpr F afterSeparator{53, 28};     // the comment after its separator
 constexpr F commentTag{53, 3};          // "raw" of a raw weather report
 constexpr F bearing{53, 3};             // of a DF report
 constexpr F bearingQuality{57, 3};      // of a DF report
+constexpr F bearingComment{61, 20};     // the comment of a DF report, after its bearing fields
 constexpr C weatherTemperatureTag{53};  // "T" of a weather report's temperature
 constexpr F weatherTemperature{54, 3};
 constexpr F remoteTail{69, 8};  // a remote weather report's closing "remote) "
 // A GPS report's comment: where it came from, what kind of fix it was and its altitude.
-constexpr C commentSeparator{52};  // "/" when a comment follows the course and speed
+constexpr C commentSeparator{52};  // "/" when a comment follows the course and speed, or an area's extents
 constexpr F sourceTag{52, 5};      // "/TARN" own receiver, "/raw*" a raw GPS packet
 constexpr F fixComment{57, 13};    // "/good GGA FIX", "/Last gps fix", "/good RMC Fix" ...
 constexpr F altitude{70, 9};       // "/A=" and six digits of feet

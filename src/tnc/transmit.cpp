@@ -214,12 +214,15 @@ void announceSend(Station& st) {
 }
 
 void sendLine(Station& st, std::string_view text) {
-  tncSendLine(st, text);
+  // A control character would act on the TNC (control-C leaves converse mode, DEL erases) instead
+  // of going on the air; received text quoted back, such as a message number, may carry one.
+  std::string line = withoutControls(text);
+  tncSendLine(st, line);
   waitSeconds(st, kCharacterTime);
   if (!st.transmit.kamBothPorts) return;
   bool hf = st.identity.hfBand;
   tncWrite(st, hf ? "|a" : "~a");
-  tncSendLine(st, text);
+  tncSendLine(st, line);
   waitSeconds(st, kCharacterTime);
   tncWrite(st, hf ? "~a" : "|a");
 }

@@ -18,10 +18,14 @@
 #include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
+#include "messages/bulletin_screen.h"
+#include "messages/message_screen.h"
 #include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/object_entry.h"
+#include "tnc/digipeater_paths.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
 #include "ui/menus.h"
@@ -109,7 +113,7 @@ void killCommand(Station& st) {
     redrawTheMap(st);
     return;
   }
-  // wired when killIncoming exists (the oldest received message is removed)
+  killIncoming(st);
 }
 
 void controlsCommand(Station& st) {
@@ -127,7 +131,7 @@ void viaCommand(Station& st) {
   st.screen.screenCode = ScreenCode::VIA;
   std::string name = "UNPROTO.sys";
   viewTextFile(st, name, 0);
-  // wired when the digipeater path editor exists (it follows the help text)
+  editPath(st);
 }
 
 void netconCommand(Station& st) {
@@ -172,13 +176,14 @@ void letterCommand(Station& st, char key) {
     case 'A':
       return showAll(st);
     case 'B':
-      return;  // wired when the bulletins screen exists
+      return showBulletins(st);
     case 'C':
       return controlsCommand(st);
     case 'D':
       return deleteCommand(st);
     case 'E':
-      return;  // wired when eraseOutgoing exists
+      eraseOutgoing(st);
+      return;
     case 'F':
       return fileMenu(st);
     case 'G':
@@ -208,11 +213,11 @@ void letterCommand(Station& st, char key) {
     case 'Q':
       return restoreTncAndQuit(st);
     case 'R':
-      // wired when the message screen exists
+      showMessages(st);
       st.keyboard.currentKey = "";
       return;
     case 'S':
-      return;  // wired when the message composer exists
+      return composeMessage(st);
     case 'T':
       return showMail(st);
     case 'U':
@@ -291,8 +296,7 @@ void extendedCommand(Station& st, int scan) {
     case scanInsert:
       if (st.lists.hookedStation < 0) return;
       PlotCur(st);
-      // wired when moveStation exists (the hooked station is placed at the cursor and edited)
-      return;
+      return moveStation(st, st.lists.hookedStation);
     case scanF1:
       return showHelpMenu(st);
     case scanF3:
@@ -312,9 +316,7 @@ void extendedCommand(Station& st, int scan) {
       return enterBeaconText(st);
     case scanAltE:
       if (st.screen.screenCode != ScreenCode::BLTNS) return;
-      st.messages.newBulletin = false;
-      // wired when the bulletins screen exists (redisplayed)
-      return;
+      return eraseBulletins(st);
     case scanAltF:
       return;  // wired when the DX spot selection exists
     case scanAltS:

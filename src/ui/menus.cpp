@@ -11,6 +11,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "decode/queries.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
@@ -23,7 +24,9 @@
 #include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "stations/object_entry.h"
 #include "stations/position_text.h"
+#include "tnc/digipeater_paths.h"
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
@@ -297,7 +300,7 @@ void fileMenu(Station& st) {
 void inputsMenu(Station& st) {
   std::string a = ask(st, "INPUTS:  AddOBJ, DF-brg/sig, My-pos, PwrHtGain");
   if (a == "A" && st.screen.screenCode == ScreenCode::MAP) {
-    // wired when enterObject exists (a new object at the cursor)
+    enterObject(st);
   } else if (a == "D") {
     // wired when the DF bearing entry exists (then the own station and the cursor are redrawn)
   } else if (a == "P") {
@@ -351,16 +354,16 @@ void operationsMenu(Station& st) {
     findStation(st);
     st.keyboard.currentKey = "G";
   } else if (a == "D") {
-    // wired when the digipeater-path list editor exists
+    pathList(st);
   } else if (a == "P") {
     announceSend(st);
     if (st.settings.transmitEnabled) tncSendLine(st, "Ping! (test pkt via " + st.transmit.unprotoPath + ")");
   } else if (a == "Q") {
-    // wired when the radius query exists
+    composeQuery(st);
   } else if (a == "R") {
     // wired when the track replay exists
   } else if (a == "U") {
-    // wired when the digipeater path prompt exists
+    editPath(st);
   } else if (a == "C") {
     std::string port = ask(st, "COMMunicate with GPS, WX, DF or TNC port");
     if (port == "T" || port.empty()) {

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "map/projection.h"
 #include "platform/serial_ports.h"
+#include "support/sent_frames.h"
 #include "support/test_station.h"
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
@@ -23,11 +24,6 @@ namespace {
 
 const std::string kOwnPosition = padTo("W1OWN     201430 @201430/3900.00N/07700.00W-home station", 80);
 const std::string kOwnBeacon = padTo("W1OWN     201430 @201430/Testing the beacon", 120);
-
-struct Sent {
-  double time;
-  std::string frame;
-};
 
 // A station on the virtual clock with the simulator on COM1, opened the way start-up opens it.
 struct TxStation {
@@ -75,20 +71,8 @@ struct TxStation {
       collect();
     }
   }
-  std::vector<Sent> framesWith(const std::string& part) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent) {
-      if (s.frame.find(part) != std::string::npos) out.push_back(s);
-    }
-    return out;
-  }
-  std::vector<Sent> framesStarting(const std::string& head) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent) {
-      if (left(s.frame, static_cast<int>(head.size())) == head) out.push_back(s);
-    }
-    return out;
-  }
+  std::vector<Sent> framesWith(const std::string& part) const { return ::framesWith(sent, part); }
+  std::vector<Sent> framesStarting(const std::string& head) const { return ::framesStarting(sent, head); }
 
   static PlatformOptions options(const std::filesystem::path& dir, const std::string& clock, const std::string& keys) {
     PlatformOptions o;
@@ -101,22 +85,6 @@ struct TxStation {
     return o;
   }
 };
-
-std::vector<double> gaps(const std::vector<Sent>& frames) {
-  std::vector<double> out;
-  for (size_t i = 1; i < frames.size(); ++i) out.push_back(frames[i].time - frames[i - 1].time);
-  return out;
-}
-
-// Each gap is the period at least, and late by no more than one housekeeping pass and a dialogue.
-void expectGaps(const std::vector<Sent>& frames, const std::vector<double>& periods) {
-  std::vector<double> got = gaps(frames);
-  ASSERT_GE(got.size(), periods.size());
-  for (size_t i = 0; i < periods.size(); ++i) {
-    EXPECT_GE(got[i], periods[i]) << "gap " << i;
-    EXPECT_LT(got[i], periods[i] + 10) << "gap " << i;
-  }
-}
 
 TEST(Transmit, BeaconAndPositionStartTwoSecondsAfterThePortsOpenAndDecay) {
   TxStation t;

@@ -78,6 +78,11 @@ void TncSimulator::deliver(const std::string& line) {
   out_ += "\r\n";
 }
 
+void TncSimulator::monitor(const std::string& line) {
+  advance();
+  deliver(line);
+}
+
 // ---- Time ----
 
 // When the next capture step finishes, if the replay goes on.

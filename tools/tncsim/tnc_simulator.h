@@ -60,6 +60,9 @@ class TncSimulator {
   void setAutoAck(bool on) { autoAck_ = on; }
   // Bytes from the station, taken as a TNC takes them.
   void write(std::string_view bytes);
+  // A frame another station sent on the same channel, printed now as the monitor line `line`
+  // ("K2BBB>TARN,RELAY*:text"): how two simulators are joined into one channel.
+  void monitor(const std::string& line);
   // Bytes ready to read, and up to `maxBytes` of them.
   int waiting();
   std::string read(int maxBytes);
