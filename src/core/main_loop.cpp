@@ -21,6 +21,7 @@
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
 #include "ui/dispatch.h"
+#include "weather/weather_station.h"
 
 namespace {
 
@@ -128,7 +129,15 @@ bool readWeatherOrDf(Station& st) {
   double elapsed = std::fabs(now(st) - st.loop.lastAuxReadTime);
   if (auxWaiting(st) <= 1 || elapsed <= p.auxPollInterval || p.gpsPaused) return true;
   st.loop.lastAuxReadTime = now(st);
-  // wired when readWeatherStation and readDfUnit exist: they update reportLine for the own station
+  if (p.wxOnAux) {
+    readWeatherStation(st, st.loop.reportLine);
+  } else {
+    // wired when readDfUnit exists: it updates reportLine for the own station, given `elapsed`
+    (void)elapsed;
+    return true;
+  }
+  st.lists.currentStation = 0;
+  stationRefresh(st);
   return true;
 }
 

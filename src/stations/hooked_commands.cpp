@@ -12,6 +12,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
+#include "weather/weather_report.h"
 
 namespace {
 
@@ -339,9 +340,9 @@ void nextWeatherStation(Station& st) {
     char symbol = symbolOf(t.positionList[i]);
     if (symbol != '_' && symbol != 'W') continue;
     s = i;
-    // wired when showWeatherReadout exists (the station's weather read-out)
     t.hookedStation = i;
     showHooked(st, i);
+    showWeatherReadout(st, i);
     return;
   }
   s = -1;

@@ -18,6 +18,7 @@
 #include "map/map_commands.h"
 #include "map/map_list.h"
 #include "map/overlays.h"
+#include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/symbols.h"
 #include "stations/list_maintenance.h"
@@ -26,6 +27,7 @@
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
+#include "weather/weather_report.h"
 
 namespace {
 
@@ -380,7 +382,10 @@ void wxMenu(Station& st) {
   if (a == "A") {
     // wired when the weather alarm dialogue exists
   } else if (a == "E") {
-    // wired when the weather entry exists (then the own symbol is redrawn)
+    enterWeatherReport(st);
+    showWeatherReadout(st, 0);
+    if (st.screen.screenCode == "MAP")
+      DrwUnit(st, 0, st.lists.positionList[0], st.lists.specialMark[0], st.ui.showJustText, 0, 0);
   } else if (a == "G" || a == "L") {
     // wired when the NWS site and weather files exist (then every station is plotted again)
   } else if (a == "Q") {
