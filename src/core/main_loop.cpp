@@ -13,6 +13,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "decode/decoder.h"
+#include "df/direction_finding.h"
 #include "map/mouse.h"
 #include "stations/hooked_commands.h"
 #include "stations/list_maintenance.h"
@@ -132,9 +133,7 @@ bool readWeatherOrDf(Station& st) {
   if (p.wxOnAux) {
     readWeatherStation(st, st.loop.reportLine);
   } else {
-    // wired when readDfUnit exists: it updates reportLine for the own station, given `elapsed`
-    (void)elapsed;
-    return true;
+    readDfUnit(st, st.loop.reportLine, elapsed);
   }
   st.lists.currentStation = 0;
   stationRefresh(st);

@@ -9,4 +9,5 @@ struct DfState {
   float ownGroundLevel = 0;     // feet above sea level
   int circlePlot = 0;           // 2 while the DF-strength plot draws, 3 after it (power-height-gain: ui.phgCircles)
   bool dopplerDf = false;       // the DF unit on the auxiliary port is a Doppler set (300 baud)
+  double beamHeadingTime = 0;   // clock when a temporary typed bearing was entered; 0 = none pending
 };

@@ -116,6 +116,9 @@ constexpr F speed{49, 3};
 constexpr F dataTag{45, 3};        // "PHG", "Pwr", "DFS" in place of a course
 constexpr C tagLetter{45};         // "P" of a PHG tag
 constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
+constexpr F phgField{45, 8};       // "PHG" or "DFS", four digits and "/"
+constexpr F signalReport{45, 16};  // an omnidirectional signal report: "DFS" digits "/000/000/"
+constexpr C strengthDigit{48};     // the signal strength of a "DFS" report
 constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
 constexpr F aliasInComment{53, 4};
 constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text

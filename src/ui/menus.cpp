@@ -11,6 +11,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "df/direction_finding.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
@@ -302,9 +303,13 @@ void inputsMenu(Station& st) {
   if (a == "A" && st.screen.screenCode == ScreenCode::MAP) {
     // wired when enterObject exists (a new object at the cursor)
   } else if (a == "D") {
-    // wired when the DF bearing entry exists (then the own station and the cursor are redrawn)
+    st.lists.currentStation = 0;
+    st.loop.reportLine = st.lists.positionList[0];
+    enterDfBearing(st, st.loop.reportLine);
+    stationRefresh(st);
+    if (st.screen.screenCode == "MAP") PlotCur(st);
   } else if (a == "P") {
-    // wired when the power-height-gain entry exists
+    enterPhg(st, PhgMode::Phg, st.lists.positionList[0]);
   } else if (a == "M") {
     std::string& own = st.lists.positionList[0];
     // A new station has no position yet: the first-run hint asks the operator to put the cursor on

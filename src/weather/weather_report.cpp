@@ -16,22 +16,10 @@ constexpr int kReadoutWidth = 34;
 constexpr int kReadoutColour = 9;
 const std::string kDegree(1, static_cast<char>(248));
 
-// A typed number: digits with at most one decimal point, a leading minus only when `signedValue`.
+// A typed number; a minus sign only where `signedValue`.
 bool readNumber(std::string_view text, bool signedValue, double& value) {
-  std::string_view digits = text;
-  if (signedValue && !digits.empty() && digits[0] == '-') digits.remove_prefix(1);
-  if (digits.empty()) return false;
-  int points = 0;
-  for (char c : digits) {
-    if (c == '.') {
-      ++points;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  if (points > 1 || digits == ".") return false;
-  value = val(text);
-  return true;
+  if (!signedValue && !text.empty() && text[0] == '-') return false;
+  return plainNumber(text, value);
 }
 
 // The answer without its unit letter; `unitGiven` tells whether it ended in one of `letters`.
@@ -155,7 +143,6 @@ void showWeatherRecord(Station& st, std::string_view record) {
     }
   }
   showReadoutField(st, text, kReadoutColour);
-  st.screen.textColour = kReadoutColour;
 }
 
 void showWeatherReadout(Station& st, int station) {

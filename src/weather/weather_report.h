@@ -18,5 +18,5 @@ void enterWeatherReport(Station& st);
 void showWeatherReadout(Station& st, int station);
 // The same for a record that is not (yet) stored.
 void showWeatherRecord(Station& st, std::string_view record);
-// Row 1, columns 17-50: `text` cut or padded to the 34 columns, framed in `colour`.
+// Row 1, columns 17-50: `text` cut or padded to the 34 columns, written and framed in `colour`.
 void showReadoutField(Station& st, std::string_view text, int colour);
