@@ -224,7 +224,6 @@ void positionCommands(Station& st) {
     if (t.alarmStation == i) {
       t.alarmStation = -1;
       t.alarmRaised = false;
-      // wired when the weather alarm flag exists (cleared with the station alarm)
     } else {
       t.alarmStation = i;
     }

@@ -92,6 +92,7 @@ constexpr F markerAndReceived{10, 8};  // marker, receivedTime and blank: the ag
 constexpr C kind{18};                  // kind of record (kind* below)
 constexpr F reportTime{19, 6};         // the report's own DDHHMM, or "******"
 constexpr C timeZoneMark{25};          // "/" local, "z" UTC
+constexpr F reportHourMinute{21, 4};   // HHMM of reportTime: a weather-service observation's time
 constexpr F reportTimeStamp{18, 8};    // kind, reportTime and timeZoneMark: "@DDHHMMz"
 constexpr F afterKind{19, 62};         // the report from its time on, as an object is sent
 constexpr F latitude{26, 8};           // DDMM.mmN
@@ -153,6 +154,7 @@ constexpr C symbolClose{20};  // "}"
 // Own record (index 0): its time stamp and beacon text.
 constexpr F reportTimeStamp{18, 8};  // "@DDHHMM/" or "@DDHHMMz"
 constexpr F reportTime{19, 6};
+constexpr F reportHourMinute{21, 4};
 constexpr C timeStampEnd{25};  // "]" keeps a header of the operator's own
 constexpr F beaconText{26, 95};
 constexpr F firstRow{18, 63};    // the text as far as the first screen row holds it

@@ -28,6 +28,7 @@
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
+#include "weather/nws_data.h"
 #include "weather/weather_report.h"
 
 namespace {
@@ -385,14 +386,19 @@ void operationsMenu(Station& st) {
 void wxMenu(Station& st) {
   std::string a = ask(st, "WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites");
   if (a == "A") {
-    // wired when the weather alarm dialogue exists
+    editWeatherAlarms(st);
   } else if (a == "E") {
     enterWeatherReport(st);
     showWeatherReadout(st, 0);
     if (st.screen.screenCode == "MAP")
       DrwUnit(st, 0, st.lists.positionList[0], st.lists.specialMark[0], st.ui.showJustText, 0, 0);
   } else if (a == "G" || a == "L") {
-    // wired when the NWS site and weather files exist (then every station is plotted again)
+    if (a == "G") {
+      loadWeatherSites(st);
+    } else {
+      loadWeatherObservations(st);
+    }
+    redrawTheMap(st);
   } else if (a == "Q") {
     announceSend(st);
     tncSendLine(st, "?WX?");
