@@ -112,6 +112,6 @@ void readDfUnit(Station& st, std::string& reportLine, double elapsed) {
                        std::to_string(quality(b));
   setFlag(reportLine, positionField::symbol, symbolDirectionFinder);
   setField(reportLine, positionField::comment, "/" + result + (st.df.dopplerDf ? "/DSInc DF" : "/RIDGE DF"));
-  showReadoutField(st, " DF Bearing/Hits-Quality = " + result, 13);
+  showReadoutField(st, " DF Bearing/Hits-Quality = " + result, kLightMagenta);
   if (elapsed > st.transmit.gpsPositPeriod) st.transmit.nextPositTime = st.platform.timer() - 1;
 }

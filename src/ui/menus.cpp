@@ -308,7 +308,7 @@ void inputsMenu(Station& st) {
     st.loop.reportLine = st.lists.positionList[0];
     enterDfBearing(st, st.loop.reportLine);
     stationRefresh(st);
-    if (st.screen.screenCode == "MAP") PlotCur(st);
+    if (st.screen.screenCode == ScreenCode::MAP) PlotCur(st);
   } else if (a == "P") {
     enterPhg(st, PhgMode::Phg, st.lists.positionList[0]);
   } else if (a == "M") {
@@ -390,7 +390,7 @@ void wxMenu(Station& st) {
   } else if (a == "E") {
     enterWeatherReport(st);
     showWeatherReadout(st, 0);
-    if (st.screen.screenCode == "MAP")
+    if (st.screen.screenCode == ScreenCode::MAP)
       DrwUnit(st, 0, st.lists.positionList[0], st.lists.specialMark[0], st.ui.showJustText, 0, 0);
   } else if (a == "G" || a == "L") {
     if (a == "G") {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/list_maintenance.h"
-#include "tnc/recovery.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool allDigits(std::string_view s) {
 void showBottomNote(Station& st, const std::string& text) {
   int row = st.screen.textRows;
   st.platform.printAt(row, 1, padTo(text, 80), st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 9);
+  boxRow(st, row, kLightBlue);
 }
 
 void clearBottomNote(Station& st) {
@@ -199,7 +199,7 @@ void showAlarmLimits(Station& st) {
   }
   int row = st.screen.textRows - 1;
   st.platform.printAt(row, 1, line, st.screen.textColour, st.screen.backgroundColour);
-  boxRow(st, row, 11);
+  boxRow(st, row, kLightCyan);
 }
 
 void askLimit(Station& st, const char* prompt, float& limit) {

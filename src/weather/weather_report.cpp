@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kReadoutColumn = 17;
 constexpr int kReadoutWidth = 34;
-constexpr int kReadoutColour = 9;
+constexpr int kReadoutColour = kLightBlue;
 const std::string kDegree(1, static_cast<char>(248));
 
 // A typed number; a minus sign only where `signedValue`.

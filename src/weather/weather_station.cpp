@@ -50,7 +50,7 @@ void readWeatherStation(Station& st, std::string& reportLine) {
   line = stationLine(line);
   reportLine = st.lists.positionList[0];
   if (static_cast<int>(line.size()) != kStationLineLength) {
-    if (!line.empty()) showReadoutField(st, line, 13);
+    if (!line.empty()) showReadoutField(st, line, kLightMagenta);
     return;
   }
   std::string weatherText;

@@ -205,7 +205,7 @@ void showMapAtOwnStation(Station& st, float scale) {
   st.map.view.scale = scale;
   updateViewFactors(st);
   st.map.features.showCalls = false;
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
 }
 
 // The screen direction from the own station's symbol to the point `bearing` degrees true and

@@ -138,7 +138,7 @@ TEST(WeatherAlarms, AReportAboveTheLimitSoundsAndShowsTheStation) {
   NwsStation n("H80{Enter}");
   Station& st = n.st;
   editWeatherAlarms(st);
-  st.screen.screenCode = "MAP";
+  st.screen.screenCode = ScreenCode::MAP;
   st.map.anyMapLoaded = true;  // an empty map in slot 0 takes the redraw
   st.map.lockedSlot = 0;
   updateViewFactors(st);
