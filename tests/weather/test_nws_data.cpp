@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,6 +178,29 @@ TEST(WeatherAlarms, AReportAboveTheLimitSoundsAndShowsTheStation) {
   for (int y = static_cast<int>(p.y) - 6; y <= static_cast<int>(p.y) + 6; ++y)
     for (int x = static_cast<int>(p.x) - 6; x <= static_cast<int>(p.x) + 6; ++x) red += n.t.platform.point(x, y) == 12;
   EXPECT_GT(red, 0) << "the station is drawn in the alarm colour";
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped site list is what its script builds from Debian's weather station list (when that
+// package is installed here), so the file can be rebuilt when the list changes.
+TEST(NwsSites, TheShippedSiteFileIsTheScriptsOutput) {
+  const std::string source = "/usr/share/weather-util/stations.gz";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "weather-util-data is not installed";
+  std::string built = (std::filesystem::temp_directory_path() / "tarn-nwsposns-test.dat").string();
+  std::string command =
+      "python3 " + std::string(TARN_SOURCE_DIR) + "/tools/nwssites/make_nwsposns.py " + source + " > " + built;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream a(built, std::ios::binary),
+      b(std::string(TARN_SOURCE_DIR) + "/data/station/SYSTEM/NWSposns.dat", std::ios::binary);
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  std::filesystem::remove(built);
+  EXPECT_GT(sb.str().size(), 100000u);
+  EXPECT_TRUE(sa.str() == sb.str());
 }
 
 }  // namespace
