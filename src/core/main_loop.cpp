@@ -13,6 +13,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "decode/decoder.h"
+#include "df/direction_finding.h"
 #include "map/mouse.h"
 #include "nav/nmea_input.h"
 #include "nav/nmea_output.h"
@@ -23,6 +24,7 @@
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
 #include "ui/dispatch.h"
+#include "weather/weather_station.h"
 
 namespace {
 
@@ -133,7 +135,13 @@ bool readWeatherOrDf(Station& st) {
   double elapsed = std::fabs(now(st) - st.loop.lastAuxReadTime);
   if (auxWaiting(st) <= 1 || elapsed <= p.auxPollInterval || p.gpsPaused) return true;
   st.loop.lastAuxReadTime = now(st);
-  // wired when readWeatherStation and readDfUnit exist: they update reportLine for the own station
+  if (p.wxOnAux) {
+    readWeatherStation(st, st.loop.reportLine);
+  } else {
+    readDfUnit(st, st.loop.reportLine, elapsed);
+  }
+  st.lists.currentStation = 0;
+  stationRefresh(st);
   return true;
 }
 

@@ -11,7 +11,7 @@
 // the other folders it calls and those that call it. From the bottom:
 //   platform/      the machine; calls nothing of the program (platform/platform.h)
 //   tools/tncsim   the TNC simulator; the program hands the platform its "sim" port at start
-//   the folders    config/ ui/ tnc/ decode/ stations/ map/ weather/ files/ nav/ (messages/ df/
+//   the folders    config/ ui/ tnc/ decode/ stations/ map/ weather/ df/ files/ nav/ (messages/
 //                  auxiliary/ hold state only so far), and core/, which starts and runs them all
 // The platform and the simulator are linked below the folders, so neither can call up into them.
 // The folders are linked as one group, because these calls go round in circles:
@@ -22,8 +22,9 @@
 // - stations/ and map/: a record that changes is drawn again where it stands and the hooked
 //   station moves the cursor (stations/ calls map/); the map's find, mouse and cursor keys show
 //   and page the lists, and the map reads positions through stations/position_text.h (map/ calls
-//   stations/). weather/ and decode/ close circles through these two: map/ colours a station in
-//   weather alarm (weather/) and finds grid squares (decode/), and both call stations/.
+//   stations/). weather/, df/ and decode/ close circles through these two: map/ colours a station
+//   in weather alarm (weather/), draws the signal plot (df/) and finds grid squares (decode/), and
+//   all three call stations/; the hourly chores of stations/ time out a typed DF bearing (df/).
 // - decode/ and tnc/: the decoder answers on the air (acknowledgements, query replies, the
 //   terminal); the transmit schedule files the own bulletins through the decoder.
 // - stations/ and nav/: the commit and the station commands hand positions to the NMEA and

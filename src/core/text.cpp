@@ -150,3 +150,19 @@ double val(std::string_view text) {
   if (!std::isfinite(result)) return 0;
   return result;
 }
+
+bool plainNumber(std::string_view text, double& value) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
+  if (digits.empty() || digits == ".") return false;
+  int points = 0;
+  for (char c : digits) {
+    if (c == '.') {
+      if (++points > 1) return false;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  value = val(text);
+  return true;
+}

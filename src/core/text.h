@@ -47,3 +47,6 @@ std::string numberText(double value);
 // optional sign, digits with at most one decimal point and an optional exponent; stops at the first
 // character that cannot continue the number. An empty or unreadable text gives 0.
 double val(std::string_view text);
+// `text` as a plain number: digits with at most one decimal point, a leading minus allowed, nothing
+// else. False (and `value` untouched) for an empty or any other text.
+bool plainNumber(std::string_view text, double& value);

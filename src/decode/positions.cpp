@@ -10,6 +10,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "weather/weather_alarm.h"
+#include "weather/weather_report.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   if (n < 0) n = 0;
   if (t.currentStation == -1) addPosition(st, d.callsign10);
   if (alarm == 12) t.alarmStation = t.currentStation;
-  // wired when showWeatherReadout exists: showWeatherReadout(st, 0) when the record is the own one
+  if (t.currentStation == 0) showWeatherReadout(st, 0);
   int latest = t.currentLatest;
   if (latest <= 0 || latest >= kTableRows) return;
   std::string stored = rtrim(t.latestList[latest]);

@@ -6,6 +6,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "df/direction_finding.h"
 #include "map/borders.h"
 #include "map/cursor.h"
 #include "map/map_files.h"
@@ -72,7 +73,8 @@ void showMap(Station& st) {
   m.view.cursorLat = m.view.centreLat;
   m.view.cursorLon = m.view.centreLon;
   PlotCur(st);
-  // wired when the signal-report and power-height-gain plots exist: drawn here when PLOTS chose one
+  st.df.circlePlot = 0;
+  if (st.ui.signalPlot != 0) plotSignalReports(st, st.ui.signalPlot);
   if (st.keyboard.pushedKey.empty()) plotAllStations(st);
   if (st.lists.hookedStation >= 0) showHooked(st, st.lists.hookedStation);
   if (st.settings.ownPositionUnset) showFirstRunHint(st);

@@ -13,6 +13,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
+#include "weather/weather_report.h"
 
 namespace {
 
@@ -224,7 +225,6 @@ void positionCommands(Station& st) {
     if (t.alarmStation == i) {
       t.alarmStation = -1;
       t.alarmRaised = false;
-      // wired when the weather alarm flag exists (cleared with the station alarm)
     } else {
       t.alarmStation = i;
     }
@@ -340,9 +340,9 @@ void nextWeatherStation(Station& st) {
     char symbol = symbolOf(t.positionList[i]);
     if (symbol != '_' && symbol != 'W') continue;
     s = i;
-    // wired when showWeatherReadout exists (the station's weather read-out)
     t.hookedStation = i;
     showHooked(st, i);
+    showWeatherReadout(st, i);
     return;
   }
   s = -1;

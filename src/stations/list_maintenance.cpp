@@ -11,6 +11,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "df/direction_finding.h"
 #include "map/plotting.h"
 #include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
@@ -389,8 +390,7 @@ void hourTick(Station& st) {
     }
     t.heardSlot = maxHeardHours;
   }
-  // wired when the DF bearing time-out exists: a temporary beam heading older than 3 hours is
-  // cancelled in the own record.
+  cancelTemporaryBearing(st);
   markMailHour(st);
 }
 

@@ -92,6 +92,7 @@ constexpr F markerAndReceived{10, 8};  // marker, receivedTime and blank: the ag
 constexpr C kind{18};                  // kind of record (kind* below)
 constexpr F reportTime{19, 6};         // the report's own DDHHMM, or "******"
 constexpr C timeZoneMark{25};          // "/" local, "z" UTC
+constexpr F reportHourMinute{21, 4};   // HHMM of reportTime: a weather-service observation's time
 constexpr F reportTimeStamp{18, 8};    // kind, reportTime and timeZoneMark: "@DDHHMMz"
 constexpr F afterKind{19, 62};         // the report from its time on, as an object is sent
 constexpr F latitude{26, 8};           // DDMM.mmN
@@ -116,6 +117,9 @@ constexpr F speed{49, 3};
 constexpr F dataTag{45, 3};        // "PHG", "Pwr", "DFS" in place of a course
 constexpr C tagLetter{45};         // "P" of a PHG tag
 constexpr F tagDigits{48, 4};      // the four digits after a "Pwr" tag
+constexpr F phgField{45, 8};       // "PHG" or "DFS", four digits and "/"
+constexpr F signalReport{45, 16};  // an omnidirectional signal report: "DFS" digits "/000/000/"
+constexpr C strengthDigit{48};     // the signal strength of a "DFS" report
 constexpr F aliasAtCourse{45, 4};  // "WIDE" here or at aliasInComment claims a wide-area digipeater
 constexpr F aliasInComment{53, 4};
 constexpr F comment{52, 29};            // separator and comment: PHG, altitude, weather, free text
@@ -157,6 +161,7 @@ constexpr C symbolClose{20};  // "}"
 // Own record (index 0): its time stamp and beacon text.
 constexpr F reportTimeStamp{18, 8};  // "@DDHHMM/" or "@DDHHMMz"
 constexpr F reportTime{19, 6};
+constexpr F reportHourMinute{21, 4};
 constexpr C timeStampEnd{25};  // "]" keeps a header of the operator's own
 constexpr F beaconText{26, 95};
 constexpr F firstRow{18, 63};    // the text as far as the first screen row holds it

@@ -12,6 +12,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "decode/queries.h"
+#include "df/direction_finding.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
 #include "map/cursor.h"
@@ -19,6 +20,7 @@
 #include "map/map_commands.h"
 #include "map/map_list.h"
 #include "map/overlays.h"
+#include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/symbols.h"
 #include "nav/nmea_log.h"
@@ -30,6 +32,8 @@
 #include "tnc/ports.h"
 #include "tnc/tnc_dialogue.h"
 #include "tnc/transmit.h"
+#include "weather/nws_data.h"
+#include "weather/weather_report.h"
 
 namespace {
 
@@ -302,9 +306,13 @@ void inputsMenu(Station& st) {
   if (a == "A" && st.screen.screenCode == ScreenCode::MAP) {
     enterObject(st);
   } else if (a == "D") {
-    // wired when the DF bearing entry exists (then the own station and the cursor are redrawn)
+    st.lists.currentStation = 0;
+    st.loop.reportLine = st.lists.positionList[0];
+    enterDfBearing(st, st.loop.reportLine);
+    stationRefresh(st);
+    if (st.screen.screenCode == ScreenCode::MAP) PlotCur(st);
   } else if (a == "P") {
-    // wired when the power-height-gain entry exists
+    enterPhg(st, PhgMode::Phg, st.lists.positionList[0]);
   } else if (a == "M") {
     std::string& own = st.lists.positionList[0];
     // A new station has no position yet: the first-run hint asks the operator to put the cursor on
@@ -380,11 +388,19 @@ void operationsMenu(Station& st) {
 void wxMenu(Station& st) {
   std::string a = ask(st, "WX cmds:  Alarms, EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites");
   if (a == "A") {
-    // wired when the weather alarm dialogue exists
+    editWeatherAlarms(st);
   } else if (a == "E") {
-    // wired when the weather entry exists (then the own symbol is redrawn)
+    enterWeatherReport(st);
+    showWeatherReadout(st, 0);
+    if (st.screen.screenCode == ScreenCode::MAP)
+      DrwUnit(st, 0, st.lists.positionList[0], st.lists.specialMark[0], st.ui.showJustText, 0, 0);
   } else if (a == "G" || a == "L") {
-    // wired when the NWS site and weather files exist (then every station is plotted again)
+    if (a == "G") {
+      loadWeatherSites(st);
+    } else {
+      loadWeatherObservations(st);
+    }
+    redrawTheMap(st);
   } else if (a == "Q") {
     announceSend(st);
     tncSendLine(st, "?WX?");

@@ -1,8 +1,10 @@
 #pragma once
 // State owned by the weather subsystem (composed into Station).
 //
-// Calls stations/ (the position of a station in alarm). Called by decode/ (weather reports) and
-// map/ (the colour of a station in alarm).
+// Calls stations/ (the position of a station in alarm, the own record, the lists the weather-service
+// sites join) and tnc/ (the auxiliary port). Called by decode/ (weather reports, the own read-out),
+// map/ (the colour of a station in alarm), core/ (the main loop reads the weather station), ui/
+// (the WX menu), stations/ (the read-out of "Next WX stn") and df/ (the read-out field).
 
 #include <array>
 #include <string>

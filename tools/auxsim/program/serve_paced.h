@@ -1,0 +1,20 @@
+#pragma once
+// A simulated auxiliary-port device served by serveDevice: what the station writes to it is
+// dropped, and `everySecond` runs once a second (the programs echo what the device measures).
+
+#include <functional>
+
+#include "auxsim/aux_devices.h"
+#include "devicelink/device_link.h"
+#include "devicelink/serve_device.h"
+
+inline int servePaced(PacedDevice& device, int tcpPort, std::function<void()> everySecond) {
+  double lastTick = secondsNow();
+  ServedDevice served{[&] { return device.waiting(); }, [&](int n) { return device.read(n); }, [](std::string_view) {},
+                      [&, everySecond] {
+                        if (secondsNow() - lastTick < 1) return;
+                        lastTick = secondsNow();
+                        everySecond();
+                      }};
+  return serveDevice(served, tcpPort);
+}
