@@ -2,6 +2,7 @@
 // the position step that hands the record to the commit, and the latest-list update.
 #include "decode/positions.h"
 
+#include "auxiliary/morse.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/encodings.h"
@@ -166,6 +167,14 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   }
 }
 
+void echoAllInMorse(Station& st) {
+  const StationTables& t = st.lists;
+  if (t.allCount < 0 || t.allCount >= kTableRows) return;
+  const std::string& record = t.allList[t.allCount];
+  showBottomLine(st, 6, record);
+  sendMorse(st, "de " + std::string(field(record, allField::callsign)) + rtrim(mid(record, 25)));
+}
+
 namespace {
 
 // A changed beacon text: logged in the ALL list (with its Morse echo) and shown on the latest list.
@@ -173,11 +182,7 @@ void logNewBeacon(Station& st, int latest) {
   StationTables& t = st.lists;
   if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
     appendAll(st, t.latestList[latest]);
-    if (st.auxiliary.cwEnabled) {
-      // Morse echo of the newest ALL record: shown like the bottom-row echo, then sounded.
-      showBottomLine(st, 6, t.allList[t.allCount]);
-      // wired when sendMorse exists: sendMorse(st, "de " + first 9 + rtrim(mid(record, 25)))
-    }
+    if (st.auxiliary.cwEnabled) echoAllInMorse(st);
     st.decode.lastEventTag = "New:";
     if (!st.settings.quietMode) st.platform.sound(1200, 3);
   }
