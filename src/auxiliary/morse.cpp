@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
 
@@ -48,7 +49,7 @@ std::string morseCode(char c) {
 }
 
 void sendMorse(Station& st, std::string_view text) {
-  st.platform.printAt(1, 60, " Paused - Sending CW", 14);
+  showStatusField(st, " Paused - Sending CW", 14);
   st.errors.traceText = "Inside CW";
   float speed = st.auxiliary.cwSpeed >= kSlowestWpm ? st.auxiliary.cwSpeed : kSlowestWpm;  // also a speed not a number
   double tick = 15.0 / speed;

@@ -3,6 +3,7 @@
 #include "decode/positions.h"
 
 #include "auxiliary/morse.h"
+#include "auxiliary/telemetry.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/encodings.h"
@@ -206,7 +207,7 @@ void updateLatest(Station& st) {
   if (!unchanged) logNewBeacon(st, latest);
   // A repeated telemetry frame still refreshes the telemetry page.
   if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == ScreenCode::TLM) {
-    // wired when showTelemetryPage exists: showTelemetryPage(st, false)
+    showTelemetryPage(st, false);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auxiliary/telemetry.h"
 #include "config/config_file.h"
 #include "core/main_loop.h"
 #include "core/screen.h"
@@ -320,7 +321,7 @@ void extendedCommand(Station& st, int scan) {
     case scanAltS:
       return setupCommand(st);
     case scanAltT:
-      return;  // wired when the telemetry screen exists
+      return showTelemetryPage(st, true);
     default:
       return;
   }
