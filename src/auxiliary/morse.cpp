@@ -49,7 +49,7 @@ std::string morseCode(char c) {
 }
 
 void sendMorse(Station& st, std::string_view text) {
-  showStatusField(st, " Paused - Sending CW", 14);
+  showStatusField(st, " Paused - Sending CW", kYellow);
   st.errors.traceText = "Inside CW";
   float speed = st.auxiliary.cwSpeed >= kSlowestWpm ? st.auxiliary.cwSpeed : kSlowestWpm;  // also a speed not a number
   double tick = 15.0 / speed;

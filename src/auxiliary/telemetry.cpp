@@ -55,8 +55,8 @@ void drawFrame(Station& st, bool clearFirst) {
   if (clearFirst) clearTextScreen(st);
   st.screen.screenCode = ScreenCode::TLM;
   int h = st.screen.cellHeight;
-  st.platform.fillBox(0, h, 639, 2 * h - 1, 5);
-  st.platform.box(0, 0, 639, h * (st.screen.textRows - 2) - 1, 14);
+  st.platform.fillBox(0, h, 639, 2 * h - 1, kMagenta);
+  st.platform.box(0, 0, 639, h * (st.screen.textRows - 2) - 1, kYellow);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void showTelemetryPage(Station& st, bool clearFirst) {
   Platform& p = st.platform;
   int fg = st.screen.textColour;
   int bg = st.screen.backgroundColour;
-  p.printAt(2, 3, " TARN TELEMETRY FOR " + mid(d.bits, 7), 15, 5);
+  p.printAt(2, 3, " TARN TELEMETRY FOR " + mid(d.bits, 7), kWhite, kMagenta);
 
   std::vector<std::string> channelNames = telemetryFields(d.names, kChannels);
   std::vector<std::string> channelUnits = telemetryFields(d.units, kChannels);
