@@ -6,6 +6,7 @@
 #include "auxiliary/telemetry.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "decode/encodings.h"
 #include "decode/receive.h"
 #include "nav/nmea_input.h"
@@ -223,8 +224,6 @@ void decodePosition(Station& st) {
   d.beaconText = mid(d.line, d.infoStart + 1);
   d.latestUpdateWanted = true;
   if (textualPosition(st) == Form::Invalid) gridSquarePosition(st);
-  if (st.settings.dxMode) {
-    // wired when decodeDx exists: decodeDx(st, ...) offers the line to the DX-spot decoder
-  }
+  if (st.settings.dxMode) decodeDx(st);
   updateLatest(st);
 }

@@ -6,6 +6,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "map/borders.h"
 #include "map/cursor.h"
 #include "map/map_files.h"
@@ -73,6 +74,7 @@ void showMap(Station& st) {
   m.view.cursorLon = m.view.centreLon;
   PlotCur(st);
   // wired when the signal-report and power-height-gain plots exist: drawn here when PLOTS chose one
+  if (st.settings.dxMode) showDxPrefixes(st);
   if (st.keyboard.pushedKey.empty()) plotAllStations(st);
   if (st.lists.hookedStation >= 0) showHooked(st, st.lists.hookedStation);
   if (st.settings.ownPositionUnset) showFirstRunHint(st);

@@ -13,6 +13,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "files/help_viewer.h"
 #include "map/borders.h"
 #include "map/cursor.h"
@@ -28,6 +29,12 @@
 #include "ui/menus.h"
 
 namespace {
+
+// Alt-A: the map with the call areas of the DX prefix table labelled (a DX-mode map has them already).
+void showDxCallAreas(Station& st) {
+  redrawTheMap(st);
+  if (!st.settings.dxMode) showDxPrefixes(st);
+}
 
 // Scan codes of the extended keys.
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
@@ -308,7 +315,7 @@ void extendedCommand(Station& st, int scan) {
       fitToStations(st);
       return redrawTheMap(st);
     case scanAltA:
-      return;  // wired when the DX cluster's all-spots screen exists
+      return showDxCallAreas(st);
     case scanAltB:
       return enterBeaconText(st);
     case scanAltE:
@@ -317,7 +324,7 @@ void extendedCommand(Station& st, int scan) {
       // wired when the bulletins screen exists (redisplayed)
       return;
     case scanAltF:
-      return;  // wired when the DX spot selection exists
+      return selectDxSpotFilter(st);
     case scanAltS:
       return setupCommand(st);
     case scanAltT:
