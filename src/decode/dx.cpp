@@ -94,9 +94,10 @@ void announcement(Station& st) {
   if (colon == 0 || colon >= de + 12) return;
   std::string addressee = mid(d.line, s + 1, de - s - 1);
   std::string sender = padTo(mid(d.line, de + 4, colon - de - 4), 10);
-  std::string line = d.line;
-  while (!line.empty() && line.back() == '\a') line.pop_back();
-  storeMail(st, sender, addressee, line, colon - 10);
+  // The node rings the user's bell after an announcement; the bells are not part of the text.
+  while (!d.line.empty() && d.line.back() == '\a') d.line.pop_back();
+  d.lineLength = static_cast<int>(d.line.size());
+  storeMail(st, sender, addressee, d.line, colon - 10);
 }
 
 // The station of a cluster user's location record: "" when there is none to place.
@@ -259,9 +260,9 @@ std::string lookupPrefix(Station& st, std::string_view key) {
 
 void decodeDx(Station& st) {
   DecodeState& d = st.decode;
-  std::string text = mid(d.line, d.infoStart + 1);
-  if (mid(d.line, d.infoStart + 46, 2) == "Z ") storeDxMail(st, text);
+  if (mid(d.line, d.infoStart + 46, 2) == "Z ") storeDxMail(st, mid(d.line, d.infoStart + 1));
   announcement(st);
+  std::string text = mid(d.line, d.infoStart + 1);
   std::string kind = left(text, 6);
   if (kind == "User  ") {
     int blank = instr(16, text, " ");

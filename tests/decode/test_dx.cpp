@@ -18,6 +18,7 @@
 #include "map/projection.h"
 #include "stations/list_screens.h"
 #include "stations/position_text.h"
+#include "stations/table_invariants.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ TEST(Dx, DuplicatesCountedOnceAndClusterUsersAdded) {
   s.fromNode(spot("W1AW", "7026.0", "JA1ABD"), "K2NEW");
   EXPECT_EQ(mid(s.latest("K2NEW"), 18), "DXcluster user");
   EXPECT_EQ(s.allCount(), 2);
+  EXPECT_EQ(brokenTableInvariant(s.st), "");  // the users' rows of the header table past the mail are whole
 }
 
 TEST(Dx, GridSquareIotaAndUnknownPrefix) {
@@ -205,6 +207,7 @@ TEST(Dx, UserLocationAnnouncementsAndWeather) {
   bool filed = false;
   for (const std::string& m : s.st.lists.messageLines) filed = filed || rtrim(m) == "W1AW>To ALL: contest this weekend";
   EXPECT_TRUE(filed);
+  EXPECT_EQ(rtrim(s.st.lists.allList[1]), "To ALL de W1AW: contest this weekend");
   s.fromNode("WWV de W0XYZ <18>:   SFI=150, A=5, K=1");
   EXPECT_EQ(s.allCount(), 2);
   EXPECT_EQ(left(s.st.lists.allList[2], 6), "WWV de");
