@@ -36,6 +36,7 @@ const char* const kUsage =
     "                     bind a port: a device path, tcp:HOST:PORT, gpsd[:HOST[:PORT]], sim,\n"
     "                     sim:CAPTURE or none\n"
     "  --tnc-log FILE     append every byte written to the TNC port to FILE\n"
+    "  --sound-log FILE   append one line per tone (start, Hz, seconds) to FILE\n"
     "  --headless         no window\n"
     "  --clock ISO-TIME   run on a virtual clock from that local time (2026-12-20T14:32:00)\n"
     "  --keys TEXT        type these keys ({Enter} {Esc} {F1} {wait N} {shot FILE} ...)\n"
@@ -75,6 +76,7 @@ enum OptionId {
   kCom3,
   kCom4,
   kTncLog,
+  kSoundLog,
   kHeadless,
   kClock,
   kKeys,
@@ -92,6 +94,7 @@ const option kOptions[] = {
     {"com3", required_argument, nullptr, kCom3},
     {"com4", required_argument, nullptr, kCom4},
     {"tnc-log", required_argument, nullptr, kTncLog},
+    {"sound-log", required_argument, nullptr, kSoundLog},
     {"headless", no_argument, nullptr, kHeadless},
     {"clock", required_argument, nullptr, kClock},
     {"keys", required_argument, nullptr, kKeys},
@@ -125,6 +128,9 @@ void applyOption(CommandLine& c, int id, const std::string& value) {
       break;
     case kTncLog:
       c.options.tncLog = value;
+      break;
+    case kSoundLog:
+      c.options.soundLog = value;
       break;
     case kHeadless:
       c.options.headless = true;
@@ -239,12 +245,11 @@ void bindPorts(CommandLine& c) {
   }
 }
 
-// A TNC log that cannot be written is a typing error, not a reason to run without the TNC.
-void checkTncLog(const CommandLine& c) {
-  const std::string& log = c.options.tncLog;
+// A log that cannot be written is a typing error, not a reason to run without the TNC or the sound.
+void checkLog(const std::string& log, const std::string& what) {
   if (log.empty()) return;
   std::ofstream out(log, std::ios::binary | std::ios::app);
-  if (!out) throw UsageError{"cannot write the TNC log " + log + ": " + std::strerror(errno)};
+  if (!out) throw UsageError{"cannot write the " + what + " " + log + ": " + std::strerror(errno)};
 }
 
 void chooseStationDir(CommandLine& c) {
@@ -314,7 +319,8 @@ int main(int argc, char** argv) {
     checkKeyScript(c);
     chooseStationDir(c);
     bindPorts(c);
-    checkTncLog(c);
+    checkLog(c.options.tncLog, "TNC log");
+    checkLog(c.options.soundLog, "sound log");
     c.options.openSimPort = openSimulatorPort;
   } catch (const UsageError& e) {
     std::cerr << "tarn: " << e.message << "\n" << kUsage;

@@ -13,6 +13,7 @@
 #include "core/status_lines.h"
 #include "core/text.h"
 #include "decode/decoder.h"
+#include "decode/dx.h"
 #include "df/direction_finding.h"
 #include "map/mouse.h"
 #include "nav/nmea_input.h"
@@ -239,7 +240,7 @@ void housekeeping(Station& st) {
   st.platform.randomize(now(st));
   if (now(st) - l.lastRxTime > 9) {
     st.nav.fixTaken = false;
-    // wired when sortDxMail exists (DX mode only)
+    if (st.settings.dxMode) sortDxMail(st);
   }
   sendNetconObject(st);
   // A slot number read back from a file is held to the table before it is used.

@@ -11,7 +11,18 @@
 // Called by core/ (the main loop hands it each line), map/ (grid squares for find) and tnc/ (the
 // own bulletins).
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// The call-prefix positions of SYSTEM\dxcalls.dat (decode/dx.h), loaded on first use: parallel
+// tables of 3-character prefixes (blank-padded) and whole degrees, north and west positive.
+struct DxCallsTable {
+  bool loaded = false;
+  std::vector<std::string> prefixes;
+  std::vector<int16_t> latitudes;
+  std::vector<int16_t> longitudes;
+};
 
 struct DecodeState {
   std::string decodedRecord;  // the 80-character position record built from the line
@@ -20,9 +31,11 @@ struct DecodeState {
   bool tarnPacket = false;    // the line was recognised as a TARN packet
   std::string lastEventTag = "Hrd:";
   std::string queryText = "?TARN?";
-  bool junkFilter = false;     // drop frames carrying control characters
-  bool dxFreqDisplay = false;  // DX mode: show spot frequencies on the controls line
-  int dxSpotFilter = 0;        // 0 all spots, 1 HF only, 2 VHF only
+  bool junkFilter = false;      // drop frames carrying control characters
+  bool dxFreqDisplay = false;   // DX mode: show spot frequencies on the controls line
+  int dxSpotFilter = 0;         // 0 all spots, 1 HF only, 2 VHF only
+  std::string dxUser = "xxxx";  // the call of the cluster's last user record until its location is read
+  DxCallsTable dxCalls;
 
   // Default symbols of stations that send none, character n for SSID n (the map list and the
   // "!TARN1<" packet replace it).

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "auxiliary/morse.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/positions.h"
@@ -128,9 +129,7 @@ GridPosition parseGridSquare(Station& st, std::string_view square, std::string_v
     setMid(position, 8, " ");
     setMid(position, 18, " ");
   }
-  if (st.auxiliary.cwEnabled) {
-    // wired when sendMorse exists: sendMorse(st, left(sq, 4))
-  }
+  if (st.auxiliary.cwEnabled) sendMorse(st, left(sq, 4));
   out.position = position;
   out.precision = size == 4 ? 128 : 8;
   out.symbol = size == 4 ? "q" : "?";

@@ -2,8 +2,11 @@
 // the position step that hands the record to the commit, and the latest-list update.
 #include "decode/positions.h"
 
+#include "auxiliary/morse.h"
+#include "auxiliary/telemetry.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "decode/encodings.h"
 #include "decode/receive.h"
 #include "nav/nmea_input.h"
@@ -167,6 +170,14 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   }
 }
 
+void echoAllInMorse(Station& st) {
+  const StationTables& t = st.lists;
+  if (t.allCount < 0 || t.allCount >= kTableRows) return;
+  const std::string& record = t.allList[t.allCount];
+  showBottomLine(st, 6, record);
+  sendMorse(st, "de " + std::string(field(record, allField::callsign)) + rtrim(mid(record, 25)));
+}
+
 namespace {
 
 // A changed beacon text: logged in the ALL list (with its Morse echo) and shown on the latest list.
@@ -174,11 +185,7 @@ void logNewBeacon(Station& st, int latest) {
   StationTables& t = st.lists;
   if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
     appendAll(st, t.latestList[latest]);
-    if (st.auxiliary.cwEnabled) {
-      // Morse echo of the newest ALL record: shown like the bottom-row echo, then sounded.
-      showBottomLine(st, 6, t.allList[t.allCount]);
-      // wired when sendMorse exists: sendMorse(st, "de " + first 9 + rtrim(mid(record, 25)))
-    }
+    if (st.auxiliary.cwEnabled) echoAllInMorse(st);
     st.decode.lastEventTag = "New:";
     if (!st.settings.quietMode) st.platform.sound(1200, 3);
   }
@@ -202,7 +209,7 @@ void updateLatest(Station& st) {
   if (!unchanged) logNewBeacon(st, latest);
   // A repeated telemetry frame still refreshes the telemetry page.
   if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == ScreenCode::TLM) {
-    // wired when showTelemetryPage exists: showTelemetryPage(st, false)
+    showTelemetryPage(st, false);
   }
 }
 
@@ -218,8 +225,6 @@ void decodePosition(Station& st) {
   d.beaconText = mid(d.line, d.infoStart + 1);
   d.latestUpdateWanted = true;
   if (textualPosition(st) == Form::Invalid) gridSquarePosition(st);
-  if (st.settings.dxMode) {
-    // wired when decodeDx exists: decodeDx(st, ...) offers the line to the DX-spot decoder
-  }
+  if (st.settings.dxMode) decodeDx(st);
   updateLatest(st);
 }

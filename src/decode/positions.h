@@ -21,3 +21,5 @@ bool convertNmeaBody(Station& st);
 std::string defaultSymbol(Station& st, int station, std::string_view callsign10);
 // The latest-list update with decode.beaconText, when decode.latestUpdateWanted is set.
 void updateLatest(Station& st);
+// Shows the newest ALL record on the bottom row and sends it in Morse ("de " + call + text).
+void echoAllInMorse(Station& st);

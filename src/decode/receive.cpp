@@ -8,6 +8,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "decode/decoder.h"
+#include "decode/dx.h"
 #include "decode/encodings.h"
 #include "decode/messages.h"
 #include "decode/objects.h"
@@ -268,9 +269,8 @@ bool notAFrame(Station& st) {
     d.lastEventTag = "Long";
     return true;
   }
-  if (mid(d.line, 46, 2) == "Z ") {
-    // wired when storeDxMail exists: a DX-cluster mail directory line it takes ends decoding here
-  }
+  // A line of the DX cluster's mail directory is kept and not decoded further.
+  if (mid(d.line, 46, 2) == "Z " && storeDxMail(st, d.line)) return true;
   if (gpsOnTncLine(st)) return true;
   return pendingFixCourse(st);
 }

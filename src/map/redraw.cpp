@@ -6,6 +6,7 @@
 
 #include "core/station_state.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "df/direction_finding.h"
 #include "map/borders.h"
 #include "map/cursor.h"
@@ -75,6 +76,7 @@ void showMap(Station& st) {
   PlotCur(st);
   st.df.circlePlot = 0;
   if (st.ui.signalPlot != 0) plotSignalReports(st, st.ui.signalPlot);
+  if (st.settings.dxMode) showDxPrefixes(st);
   if (st.keyboard.pushedKey.empty()) plotAllStations(st);
   if (st.lists.hookedStation >= 0) showHooked(st, st.lists.hookedStation);
   if (st.settings.ownPositionUnset) showFirstRunHint(st);

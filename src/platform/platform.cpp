@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,28 @@ std::unique_ptr<Backend> chooseBackend(const PlatformOptions& options) {
   return makeHeadlessBackend();
 }
 
+// One line of the sound log. A tone starts when the ones queued before it have ended.
+void logTone(Platform::Impl& p, const Tone& tone) {
+  double now = clockEpoch(p);
+  double start = std::max(now, p.soundFreeAt);
+  double seconds = tone.ticks > 0 ? tone.ticks / 18.2 : 0;
+  p.soundFreeAt = tone.ticks > 0 ? start + seconds : now;
+  if (!p.soundLog) return;
+  double whole = std::floor(start);
+  int millis = static_cast<int>(std::lround((start - whole) * 1000));
+  if (millis == 1000) {
+    whole += 1;
+    millis = 0;
+  }
+  std::time_t t = static_cast<std::time_t>(whole);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+  std::fprintf(p.soundLog, "%s.%03d %g %.4f\n", stamp, millis, tone.frequency, seconds);
+  std::fflush(p.soundLog);
+}
+
 }  // namespace
 
 Platform::Platform(PlatformOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
@@ -56,9 +79,15 @@ Platform::Platform(PlatformOptions options) : options_(std::move(options)), impl
   for (auto& page : impl_->pages) page.assign(impl_->width * impl_->height, 0);
   impl_->resetPalette();
   impl_->resetText();
+  if (!options_.soundLog.empty()) {
+    impl_->soundLog = std::fopen(options_.soundLog.c_str(), "a");
+    if (!impl_->soundLog) std::fprintf(stderr, "tarn: cannot write the sound log %s\n", options_.soundLog.c_str());
+  }
 }
 
-Platform::~Platform() = default;
+Platform::~Platform() {
+  if (impl_->soundLog) std::fclose(impl_->soundLog);
+}
 
 bool Platform::headless() const { return impl_->backend->isHeadless(); }
 
@@ -101,6 +130,7 @@ void Platform::sound(double frequency, double ticks) {
   if (tones.size() >= kToneRecord) tones.pop_front();
   tones.push_back(tone);
   impl_->backend->playTone(tone);
+  logTone(*impl_, tone);
 }
 
 const std::deque<Tone>& Platform::tonesPlayed() const { return impl_->tones; }

@@ -96,6 +96,7 @@ struct PlatformOptions {
   std::string stationDir;               // the station directory (holds SYSTEM/, MAPS/, ...)
   std::array<std::string, 4> comSpecs;  // COM1..COM4 port bindings; empty = default /dev/ttyS(n-1)
   std::string tncLog;                   // append every byte written to the TNC port here
+  std::string soundLog;                 // append one line per tone played here
   bool headless = false;
   std::optional<std::string> clockStart;  // ISO local time: run on the virtual clock
   std::string keys;                       // key script (already read from --keys-file when given)
@@ -302,6 +303,9 @@ class Platform {
   // below 37 Hz are a pause of that length. The window backend plays a square wave in the
   // background; headless plays nothing. The most recent kToneRecord tones are kept in
   // tonesPlayed(), oldest first, so a station sounding for weeks holds no more than that.
+  // With --sound-log every tone, pauses included, is also appended there as one line, flushed at
+  // once: "2026-12-20 14:32:00.000 800 0.0549", the moment it starts on the program's clock (after
+  // the tones queued before it), the frequency in Hz and the duration in seconds.
   static constexpr size_t kToneRecord = 1024;
   void sound(double frequency, double ticks);
   const std::deque<Tone>& tonesPlayed() const;

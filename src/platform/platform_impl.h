@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <random>
 
@@ -54,6 +55,8 @@ struct Platform::Impl {
 
   // Speaker: the recent tones, at most kToneRecord.
   std::deque<Tone> tones;
+  std::FILE* soundLog = nullptr;  // --sound-log, open for appending
+  double soundFreeAt = 0;         // clock epoch at which the tones queued so far end
 
   // The recent events written to standard error, at most kEventRecord.
   std::deque<std::string> events;

@@ -107,8 +107,10 @@ void addLatest(Station& st, std::string_view callsign10) {
   t.latestList[i] = padTo(padTo(callsign10, latestField::lookupKey.width) +
                               padTo(st.time.receivedStamp, latestField::receivedStamp.width) + text,
                           latestWidth);
-  // In DX mode the header table is the DX mail directory; blanking a row there would lose a line.
-  if (!st.settings.dxMode) t.headerList[i] = blankRecord(headerWidth);
+  // In DX mode the header table is the DX mail directory; blanking one of its lines would lose it,
+  // but a row that holds none is made whole like any other.
+  std::string& header = t.headerList[i];
+  if (!st.settings.dxMode || header.size() != static_cast<size_t>(headerWidth)) header = blankRecord(headerWidth);
   for (int s = 1; s < heardSlots; ++s) t.heardCount[s][i] = 0;
 }
 

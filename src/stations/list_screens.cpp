@@ -248,6 +248,7 @@ void showAll(Station& st) {
   }
   for (int i = st.ui.allPage; i <= st.ui.pageEnd; ++i) put(st, row++, 1, padTo(left(t.allList[i], 80), 80));
   put(st, row, 1, std::string(80, ' '));
+  st.ui.allNextRow = row;
 }
 
 void showView(Station& st, bool listRing) {

@@ -184,6 +184,17 @@ constexpr F callsign{1, 9};
 constexpr F lookupKey{1, 10};
 constexpr F receivedStamp{11, 7};
 constexpr F text{18, 103};
+constexpr F receivedHourMinute{13, 4};
+// A telemetry sample: "T#", the sequence, four analog channels of three digits and eight bits, with
+// a comma before each.
+constexpr F textTag{18, 2};  // "T#"
+constexpr F telemetrySequence{20, 3};
+constexpr Flag<allWidth> telemetrySeparator{23};  // "," in a sample
+constexpr F telemetryAnalog1{24, 3};
+constexpr F telemetryAnalog2{28, 3};
+constexpr F telemetryAnalog3{32, 3};
+constexpr F telemetryAnalog4{36, 3};
+constexpr F telemetryBits{40, 8};
 }  // namespace allField
 
 // Bulletin line (bulletinLines): the bulletin key, then the text from the ":" after the bulletin
@@ -203,6 +214,9 @@ constexpr F key{1, 11};
 constexpr F text{12, 69};
 constexpr F timeMark{1, 12};  // "TIME * TICK:"
 constexpr C timeMarkStar{6};
+// A station's message to itself defining its telemetry page: the tag and the definition after it.
+constexpr F telemetryTag{13, 4};  // "PARM", "UNIT", "EQNS" or "BITS"
+constexpr F telemetryDefinition{18, 63};
 }  // namespace mailField
 
 // Message entries (incomingMsgs, outgoingMsgs): variable text; the other station padded to 9, ":",
@@ -212,8 +226,10 @@ namespace messageField {
 using F = Field<0>;
 constexpr F callsign{1, 9};
 constexpr F ackMark{10, 6};
-constexpr F ackStar{14, 2};    // "* " once acknowledged
-constexpr F bulletinId{1, 4};  // "BLN" and its identifier, for an outgoing bulletin
+constexpr F ackStar{14, 2};       // "* " once acknowledged
+constexpr F bulletinId{1, 4};     // "BLN" and its identifier, for an outgoing bulletin
+constexpr F telemetryTag{11, 4};  // a telemetry definition sent to the own station
+constexpr F telemetryDefinition{16, 80};
 }  // namespace messageField
 
 static_assert(positionField::lookupKey.column == latestField::lookupKey.column &&

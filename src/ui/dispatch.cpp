@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auxiliary/telemetry.h"
 #include "config/config_file.h"
 #include "core/main_loop.h"
 #include "core/screen.h"
@@ -12,6 +13,7 @@
 #include "core/station_state.h"
 #include "core/status_lines.h"
 #include "core/text.h"
+#include "decode/dx.h"
 #include "files/help_viewer.h"
 #include "map/borders.h"
 #include "map/cursor.h"
@@ -31,6 +33,12 @@
 #include "ui/menus.h"
 
 namespace {
+
+// Alt-A: the map with the call areas of the DX prefix table labelled (a DX-mode map has them already).
+void showDxCallAreas(Station& st) {
+  redrawTheMap(st);
+  if (!st.settings.dxMode) showDxPrefixes(st);
+}
 
 // Scan codes of the extended keys.
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
@@ -311,18 +319,18 @@ void extendedCommand(Station& st, int scan) {
       fitToStations(st);
       return redrawTheMap(st);
     case scanAltA:
-      return;  // wired when the DX cluster's all-spots screen exists
+      return showDxCallAreas(st);
     case scanAltB:
       return enterBeaconText(st);
     case scanAltE:
       if (st.screen.screenCode != ScreenCode::BLTNS) return;
       return eraseBulletins(st);
     case scanAltF:
-      return;  // wired when the DX spot selection exists
+      return selectDxSpotFilter(st);
     case scanAltS:
       return setupCommand(st);
     case scanAltT:
-      return;  // wired when the telemetry screen exists
+      return showTelemetryPage(st, true);
     default:
       return;
   }

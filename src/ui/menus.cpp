@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auxiliary/morse.h"
 #include "config/config_file.h"
 #include "core/screen.h"
 #include "core/station_state.h"
@@ -106,9 +107,7 @@ std::string cwMenu(Station& st) {
   if (a == "E") st.auxiliary.cwEnabled = true;
   if (a == "D") st.auxiliary.cwEnabled = false;
   if (a == "F" && st.settings.dxMode) toggle(st.decode.dxFreqDisplay);
-  if (a == "T") {
-    // wired when sendMorse exists ("test de " and the own call in Morse)
-  }
+  if (a == "T") sendMorse(st, "test de " + rtrim(st.identity.ownCallsign));
   if (a == "S") {
     std::string speed = askLine(st, "Speed in WPM", 3);
     if (!speed.empty()) st.auxiliary.cwSpeed = static_cast<float>(val(speed));

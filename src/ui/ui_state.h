@@ -28,6 +28,7 @@ struct UiState {
   int dxMailPage = 0;
   int allPage = 0;
   int pageEnd = 0;
+  int allNextRow = 0;      // the ALL screen's row after its last shown line, where a new DX spot is printed
   bool fullLines = false;  // the latest list at full record length (key ">")
   int barDirection = 1;    // +1 after Down, -1 after Up: Left and Right follow it
 
