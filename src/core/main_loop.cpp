@@ -279,6 +279,8 @@ void afterCommandNotices(Station& st) {
 void mainLoopPass(Station& st) {
   st.errors.errorCode = 0;
   if (std::fabs(now(st) - st.loop.lastHousekeeping) > 5) housekeeping(st);
+  // Every pass, not only at housekeeping: a lost link is on the status line at once.
+  watchPorts(st);
   commitPendingReport(st);
   bool busy = false;
   bool linesWaiting = tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;

@@ -54,6 +54,10 @@ struct PortState {
   bool tncUp = false;  // what the last look at each port found, to tell when one is lost or back
   bool auxUp = false;
   bool tncSilent = false;  // the TNC did not answer the last command-mode dialogue
+  long tncOpenings = 1;    // the TNC link's openings when the TNC was last set up
+  // A TNC port that did not open is tried again at `tncRetryTime`, waiting longer each time.
+  double tncRetryTime = 0;
+  double tncRetryDelay = 5;
 };
 
 struct TransmitState {

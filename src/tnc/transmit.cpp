@@ -228,7 +228,7 @@ void sendLine(Station& st, std::string_view text) {
 }
 
 void sendQueuedLines(Station& st) {
-  if (!st.ports.tnc) return;
+  if (!st.ports.tnc || tncLinkDown(st)) return;
   std::vector<std::string> lines;
   lines.swap(st.transmit.outgoingLines);
   for (const std::string& line : lines) sendLine(st, line);
@@ -245,8 +245,10 @@ void transmitCheck(Station& st) {
     for (int i = 0; i <= lastScheduledRow(st); ++i) t.objectNextTime[i] = t.objectInterval[i];
   }
   x.lastTransmitCheck = time;
+  setUpRemadeTnc(st);  // a TNC that came back is set up before anything is sent to it
   sendQueuedLines(st);
-  if (forced(st) || st.settings.transmitEnabled) {
+  // While the TNC is away what is due stays due, and goes out once it is back.
+  if (!tncLinkDown(st) && (forced(st) || st.settings.transmitEnabled)) {
     sendBeacon(st);
     sendPosition(st);
     sendObjects(st);
