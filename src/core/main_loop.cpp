@@ -21,6 +21,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/table_invariants.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
 #include "ui/dispatch.h"
@@ -204,13 +205,13 @@ void receiveTncLines(Station& st) {
   double began = now(st);
   // Whole lines already read into rxPartial are taken too: a burst of lines read at once would
   // otherwise sit there until the TNC sends again.
-  while ((tncWaiting(st) > 0 || st.loop.rxPartial.find('\r') != std::string::npos) &&
+  while ((!st.loop.heldLines.empty() || tncWaiting(st) > 0 || st.loop.rxPartial.find('\r') != std::string::npos) &&
          std::fabs(now(st) - began) < kReceiveBudget) {
     st.decode.commitNow = false;
     st.decode.courseAdded = false;
     st.decode.tarnPacket = false;
     st.decode.lastEventTag = "Hrd:";
-    st.loop.rxLine = readTncLine(st, 1);
+    st.loop.rxLine = nextReceivedLine(st);
     st.loop.lastRxTime = now(st);
     handleReceivedLine(st);
   }
@@ -283,7 +284,8 @@ void mainLoopPass(Station& st) {
   watchPorts(st);
   commitPendingReport(st);
   bool busy = false;
-  bool linesWaiting = tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
+  bool linesWaiting =
+      !st.loop.heldLines.empty() || tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
   if (st.ports.tncPortEnabled && linesWaiting && st.ports.tncModeWord == "TNC") {
     receiveTncLines(st);
     busy = true;

@@ -12,6 +12,7 @@
 #include "map/redraw.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -117,25 +118,25 @@ void beaconDialogue(Station& st) {
   tncWrite(st, kControlC);
   waitSeconds(st, kCharacterTime);
   announceSend(st);
-  std::string answer = readTncLine(st, 1);
+  std::string answer = readTncAnswer(st, 1);
   if (answer.empty()) {
     tncWrite(st, "\r");
     waitSeconds(st, kCharacterTime);
-    answer = readTncLine(st, 1);
+    answer = readTncAnswer(st, 1);
   }
   bool answered = right(rtrim(answer), 4) == "cmd:";
   if (!answered) showStatusField(st, " TNC not responding ", kLightRed);
   noteTncAnswer(st, answered);
   tncSendLine(st, "MYCALL " + ownCall(st));
-  readTncLine(st, 1);
+  readTncAnswer(st, 1);
   tncSendLine(st, "D");
   waitSeconds(st, kCharacterTime);
-  readTncLine(st, 1);
+  readTncAnswer(st, 1);
   std::string& pending = st.transmit.pendingTncCommand;
   if (!pending.empty()) {
     tncSendLine(st, pending);
     pending.clear();
-    readTncLine(st, 1);
+    readTncAnswer(st, 1);
   }
   tncSendLine(st, "conv");
   waitSeconds(st, 0.1);
