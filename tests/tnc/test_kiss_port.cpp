@@ -2,6 +2,12 @@
 // it, from set-up to the restore on quit, and the frames it hears, as a KISS peer sees them.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 
 #include "core/main_loop.h"
 #include "core/station_state.h"
@@ -165,6 +171,68 @@ TEST(KissPort, HeardFramesReachTheListsAndUnreadableOnesAreCounted) {
   receiveTncLines(st);
   findPosition(st, padTo("K3ABC-9", 10));
   EXPECT_GT(st.lists.currentStation, 0);
+}
+
+extern "C" char** environ;
+
+// tarn-tncsim --kiss running in the background; `where` is the first line it prints (the
+// pseudo-terminal's path, or "listening on 127.0.0.1:PORT").
+struct KissSimulatorProgram {
+  pid_t pid = 0;
+  int out = -1;
+  std::string where;
+
+  explicit KissSimulatorProgram(bool tcp) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::string binary = TARN_TNCSIM_BINARY;
+    std::vector<std::string> args = {binary, "--kiss", "--mycall", "W3DEM"};
+    if (tcp) args.insert(args.end(), {"--tcp", "0"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    out = pipeFds[0];
+    char c = 0;
+    pollfd p{out, POLLIN, 0};
+    while (poll(&p, 1, 2000) > 0 && ::read(out, &c, 1) == 1 && c != '\n') where += c;
+  }
+  ~KissSimulatorProgram() {
+    if (pid > 0) kill(pid, SIGTERM);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    if (out >= 0) close(out);
+  }
+};
+
+TEST(KissPort, TheSimulatorProgramSpeaksKissOnAPseudoTerminalAndOnTcp) {
+  for (bool tcp : {false, true}) {
+    SCOPED_TRACE(tcp ? "tcp" : "pseudo-terminal");
+    KissSimulatorProgram sim(tcp);
+    std::string binding =
+        tcp ? "kiss-tcp:127.0.0.1:" + sim.where.substr(sim.where.rfind(':') + 1) : "kiss:" + sim.where;
+    ASSERT_FALSE(sim.where.empty());
+    PortStation t({binding, "none", "none", "none"});
+    Station& st = t.st;
+    st.lists.positionList[0] = padTo("W1OWN-7   201430 @201430/3900.00N/07700.00W-home station", 80);
+    openPorts(st);
+    ASSERT_TRUE(st.ports.tnc) << st.ports.tncOpenError;
+    tncRead(st, tncWaiting(st));
+    sendLine(st, "!3900.00N/07700.00W-heard back through the digipeater");
+    std::string heard;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (heard.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      usleep(20000);
+      heard += tncRead(st, tncWaiting(st));
+    }
+    EXPECT_EQ(heard, "W1OWN-7>TARN,RELAY*:!3900.00N/07700.00W-heard back through the digipeater\r\n");
+  }
 }
 
 }  // namespace
