@@ -251,6 +251,7 @@ void housekeeping(Station& st) {
   transmitCheck(st);
   st.keyboard.currentKey = "";
   watchPorts(st);
+  noteDroppedFrames(st);
   drawCountdownLine(st);
   l.hfRateFactor = st.identity.hfBand ? 2 : 1;
   if (st.lists.beaconLogDue) {

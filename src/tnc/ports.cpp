@@ -178,6 +178,22 @@ void watchPorts(Station& st) {
   watchPort(st, p.aux.get(), portLabel(p.auxPortName), p.auxUp);
 }
 
+void noteDroppedFrames(Station& st) {
+  PortState& p = st.ports;
+  std::string label = portLabel(p.tncPortName);
+  if (p.tnc && p.tnc->dropped() != p.tncDroppedNoted) {
+    long count = p.tnc->dropped() - p.tncDroppedNoted;
+    p.tncDroppedNoted = p.tnc->dropped();
+    st.platform.logEvent(label + " (" + p.tnc->description() + ") dropped " + std::to_string(count) +
+                         " unreadable: " + p.tnc->lastDropped());
+  }
+  LoopState& l = st.loop;
+  if (l.heldLost > 0) {
+    st.platform.logEvent(label + " " + std::to_string(l.heldLost) + " lines heard during a TNC dialogue were lost");
+    l.heldLost = 0;
+  }
+}
+
 void setUpRemadeTnc(Station& st) {
   PortState& p = st.ports;
   // A TNC behind a link made again may have restarted with its own settings (as NOCALL).

@@ -21,6 +21,9 @@ void reportPortOpened(Station& st, const std::string& portName, const std::strin
 // TNC port that did not open is tried again (5 s, then twice as long each time, up to a minute);
 // a TNC link made again (opened late, reconnected, replugged) gets the TNC set up again.
 void watchPorts(Station& st);
+// Every housekeeping pass: frames or lines the TNC link dropped as unreadable, and heard lines lost
+// because more came during a dialogue than are kept, are reported with their count on standard error.
+void noteDroppedFrames(Station& st);
 // The TNC is set up again when its link was made again since it was last set up.
 void setUpRemadeTnc(Station& st);
 // The TNC port is configured but its link is not there (not opened yet, or lost): what is due to

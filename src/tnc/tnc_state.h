@@ -53,8 +53,9 @@ struct PortState {
   double portNoticeKeyTime = 0;
   bool tncUp = false;  // what the last look at each port found, to tell when one is lost or back
   bool auxUp = false;
-  bool tncSilent = false;  // the TNC did not answer the last command-mode dialogue
-  long tncOpenings = 1;    // the TNC link's openings when the TNC was last set up
+  bool tncSilent = false;    // the TNC did not answer the last command-mode dialogue
+  long tncOpenings = 1;      // the TNC link's openings when the TNC was last set up
+  long tncDroppedNoted = 0;  // unreadable frames or lines from the TNC link already reported
   // A TNC port that did not open is tried again at `tncRetryTime`, waiting longer each time.
   double tncRetryTime = 0;
   double tncRetryDelay = 5;

@@ -166,6 +166,13 @@ TEST(KissPort, HeardFramesReachTheListsAndUnreadableOnesAreCounted) {
   EXPECT_TRUE(link.connected());
   EXPECT_EQ(link.dropped(), 3);  // the short frame, the oversized one and the one without an end bit
   EXPECT_EQ(link.lastDropped(), "KISS frame dropped: address without end bit");
+  noteDroppedFrames(st);
+  const auto& events = st.platform.recentEvents();
+  ASSERT_FALSE(events.empty());
+  EXPECT_NE(events.back().find("COM1: (" + peer.binding("kiss-tcp") +
+                               ") dropped 3 unreadable: KISS frame dropped: address without end bit"),
+            std::string::npos)
+      << events.back();
 
   st.loop.rxPartial = lines;
   receiveTncLines(st);
