@@ -80,6 +80,13 @@ TEST(HeardLines, ACaptureWhoseFirstLinesArriveDuringStartUpAllReachTheLists) {
   PortStation t({"sim:heard.cap", "none", "none", "none"});  // found in the station directory
   fs::copy(dir, t.dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   fs::remove_all(dir);
+  // A configured station, so that it starts without the first-time questions, with its TNC port on.
+  std::ifstream in(fs::path(TARN_FIXTURES) / "config" / "N0TEST.TRN", std::ios::binary);
+  std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t port = config.find("0,\"9600\",0");
+  ASSERT_NE(port, std::string::npos);
+  config.replace(port, 1, "-1");
+  std::ofstream(t.dir / "CFIG68c.TRN", std::ios::binary) << config;
   Station& st = t.st;
   startStation(st, "");
   ASSERT_TRUE(st.ports.tnc);
