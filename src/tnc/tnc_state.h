@@ -2,8 +2,9 @@
 // State of the TNC link: the two serial ports and the transmit schedules.
 //
 // The tnc/ folder owns the ports (ports.h: opening them, the primitives every subsystem reads and
-// writes them through, the terminal onto the auxiliary port), the reading of TNC lines, the TNC
-// dialogue and the transmit schedules.
+// writes them through, watching the TNC link come and go, the terminal onto the auxiliary port), the
+// reading of TNC lines (heard_lines.h: those heard during a dialogue are kept), the TNC dialogue and
+// the transmit schedules.
 //
 // Calls decode/ (the own bulletins are filed as heard ones), stations/ (the own records after a
 // beacon), files/ (the backup written when the TNC is given back on quit) and map/: the transmit
