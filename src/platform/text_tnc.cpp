@@ -40,29 +40,32 @@ const Command kCommands[] = {
     {"FRACK", 2, Kind::Setting, "3"},      {"DWAIT", 2, Kind::Setting, "16"},
 };
 
+const Command* findCommand(const std::string& word) {
+  for (const Command& command : kCommands) {
+    if (abbreviates(word, command.name, command.shortest)) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::string upperText(std::string_view s) {
   std::string u(s);
   for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
 
-std::string trimmed(std::string_view s) {
+std::string trimmedText(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return std::string(s);
 }
 
-const Command* findCommand(const std::string& word) {
-  for (const Command& command : kCommands) {
-    std::string_view name(command.name);
-    if (word.size() >= command.shortest && word.size() <= name.size() && name.substr(0, word.size()) == word) {
-      return &command;
-    }
-  }
-  return nullptr;
+bool abbreviates(std::string_view word, std::string_view name, size_t shortest) {
+  return word.size() >= shortest && word.size() <= name.size() && name.substr(0, word.size()) == word;
 }
 
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> pathWords(std::string_view text) {
   std::vector<std::string> out;
   std::string word;
   for (char c : text) {
@@ -76,8 +79,6 @@ std::vector<std::string> words(std::string_view text) {
   if (!word.empty()) out.push_back(upperText(word));
   return out;
 }
-
-}  // namespace
 
 std::string TextTnc::unproto() const {
   std::string text = addressText(destination_);
@@ -210,14 +211,14 @@ void TextTnc::transmit(const std::string& text, std::vector<Ax25Frame>& out) {
 // ---- Commands ----
 
 void TextTnc::runCommand(const std::string& line) {
-  std::string text = trimmed(line);
+  std::string text = trimmedText(line);
   if (text.empty()) {
     print("\r\ncmd:");
     return;
   }
   size_t blank = text.find_first_of(" \t");
   std::string word = upperText(text.substr(0, blank));
-  std::string value = blank == std::string::npos ? "" : trimmed(text.substr(blank));
+  std::string value = blank == std::string::npos ? "" : trimmedText(text.substr(blank));
   std::string reply = answer(word, value);
   print(commandMode_ ? reply + "cmd:" : reply);
 }
@@ -260,7 +261,7 @@ std::string TextTnc::answer(const std::string& word, const std::string& value) {
 // "TARN VIA RELAY,WIDE", "TARN V RELAY WIDE" or "TARN". A digipeater named NONE is no digipeater
 // (the station's way of asking for none).
 std::string TextTnc::setUnproto(const std::string& value) {
-  std::vector<std::string> w = words(value);
+  std::vector<std::string> w = pathWords(value);
   Ax25Address destination;
   if (w.empty() || !parseAddress(w[0], destination)) return "?bad\r\n";
   size_t first = 1;

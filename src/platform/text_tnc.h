@@ -24,6 +24,14 @@
 
 #include "platform/ax25.h"
 
+// How a TAPR-style TNC reads its commands, for every text-mode face (and the TNC simulator).
+std::string upperText(std::string_view s);
+std::string trimmedText(std::string_view s);  // without the blanks and tabs around it
+// `word` (upper-cased) names the command `name`, written whole or cut down to at least `shortest`.
+bool abbreviates(std::string_view word, std::string_view name, size_t shortest);
+// The words of a path ("RELAY,WIDE", "RELAY WIDE"), upper-cased.
+std::vector<std::string> pathWords(std::string_view text);
+
 class TextTnc {
  public:
   static constexpr size_t kOutputLimit = 65536;
