@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/text.h"
 #include "table_invariants.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -45,8 +46,9 @@ struct Harness {
   }
 };
 
-// The first byte of each burst gives its length; the bursts arrive one after another, each read by
-// the loop as the main loop would read it (more than 9 bytes waiting, or a whole line already held).
+// The first byte of each burst gives its length and whether it arrives during a command dialogue
+// (its heard lines are then held for later); the bursts arrive one after another, each read by the
+// loop as the main loop would read it (more than 9 bytes waiting, or a whole line already held).
 void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t size) {
   Station& st = h.t.st;
   st.lists = start;
@@ -54,21 +56,29 @@ void drive(Harness& h, const StationTables& start, const uint8_t* data, size_t s
   st.lists.alarmStation = start.positionCount;
   st.loop.rxPartial.clear();
   st.loop.pendingLine.clear();
+  st.loop.heldLines.clear();
   h.tnc->incoming.clear();
   h.tnc->written.clear();  // answers the station sent; kept only for one input
   size_t at = 0;
   while (at < size) {
     size_t burst = 1 + data[at] % 64;
+    bool dialogue = (data[at] & 64) != 0;
     ++at;
     size_t n = burst < size - at ? burst : size - at;
     h.tnc->feed(std::string(reinterpret_cast<const char*>(data + at), n));
     at += n;
-    if (tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos) receiveTncLines(st);
+    if (dialogue) {
+      holdWaitingLines(st);
+      if (st.loop.heldLines.size() > kHeldLimit) __builtin_trap();
+      continue;
+    }
+    if (!st.loop.heldLines.empty() || tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos)
+      receiveTncLines(st);
     requireTableInvariants(st);
   }
   // A last CR ends what is left, so the line still being assembled is decoded too.
   h.tnc->feed("\r");
-  while (h.tnc->waiting() > 0 || st.loop.rxPartial.find('\r') != std::string::npos) {
+  while (h.tnc->waiting() > 0 || !st.loop.heldLines.empty() || st.loop.rxPartial.find('\r') != std::string::npos) {
     receiveTncLines(st);
     requireTableInvariants(st);
   }

@@ -6,6 +6,7 @@
 // of one text row in the current mode; all times are seconds since midnight unless said otherwise.
 
 #include <array>
+#include <deque>
 #include <string>
 
 #include "platform/platform.h"
@@ -88,6 +89,11 @@ struct LoopState {
   double lastRxTime = 0;
   std::string rxLine;
   std::string rxPartial;
+  // Lines heard while the station held a command dialogue with the TNC (set-up, beacon, terminal),
+  // oldest first: the main loop handles them before reading on. `heldLost` counts the oldest ones
+  // dropped when more were heard than it keeps.
+  std::deque<std::string> heldLines;
+  long heldLost = 0;
   std::string pendingLine;
   std::array<std::string, 15> rawLineHistory{};  // the first rawLineSlots used as a ring
   int rawLineIndex = 0;

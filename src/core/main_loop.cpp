@@ -22,6 +22,7 @@
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
 #include "stations/table_invariants.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 #include "tnc/transmit.h"
 #include "ui/dispatch.h"
@@ -205,13 +206,13 @@ void receiveTncLines(Station& st) {
   double began = now(st);
   // Whole lines already read into rxPartial are taken too: a burst of lines read at once would
   // otherwise sit there until the TNC sends again.
-  while ((tncWaiting(st) > 0 || st.loop.rxPartial.find('\r') != std::string::npos) &&
+  while ((!st.loop.heldLines.empty() || tncWaiting(st) > 0 || st.loop.rxPartial.find('\r') != std::string::npos) &&
          std::fabs(now(st) - began) < kReceiveBudget) {
     st.decode.commitNow = false;
     st.decode.courseAdded = false;
     st.decode.tarnPacket = false;
     st.decode.lastEventTag = "Hrd:";
-    st.loop.rxLine = readTncLine(st, 1);
+    st.loop.rxLine = nextReceivedLine(st);
     st.loop.lastRxTime = now(st);
     handleReceivedLine(st);
   }
@@ -251,6 +252,7 @@ void housekeeping(Station& st) {
   transmitCheck(st);
   st.keyboard.currentKey = "";
   watchPorts(st);
+  noteDroppedFrames(st);
   drawCountdownLine(st);
   l.hfRateFactor = st.identity.hfBand ? 2 : 1;
   if (st.lists.beaconLogDue) {
@@ -280,9 +282,12 @@ void afterCommandNotices(Station& st) {
 void mainLoopPass(Station& st) {
   st.errors.errorCode = 0;
   if (std::fabs(now(st) - st.loop.lastHousekeeping) > 5) housekeeping(st);
+  // Every pass, not only at housekeeping: a lost link is on the status line at once.
+  watchPorts(st);
   commitPendingReport(st);
   bool busy = false;
-  bool linesWaiting = tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
+  bool linesWaiting =
+      !st.loop.heldLines.empty() || tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
   if (st.ports.tncPortEnabled && linesWaiting && st.ports.tncModeWord == "TNC") {
     receiveTncLines(st);
     busy = true;

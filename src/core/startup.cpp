@@ -15,6 +15,7 @@
 #include "map/projection.h"
 #include "map/redraw.h"
 #include "stations/list_screens.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -107,11 +108,10 @@ void showSuspendedNotice(Station& st) {
   boxRow(st, row, kLightRed);
 }
 
-// Drops whatever the TNC printed while it was being set up, so the loop starts on a clean line.
+// Drops the TNC's answers to its set-up; the frames it heard meanwhile are kept for the loop.
 void flushTnc(Station& st) {
   waitSeconds(st, 0.02);
-  st.loop.rxPartial.clear();
-  while (tncWaiting(st) > 0) tncRead(st, tncWaiting(st));
+  holdWaitingLines(st);
 }
 
 void drawFirstScreen(Station& st) {

@@ -155,11 +155,22 @@ bool portNoticeShowing(Station& st) {
   return false;
 }
 
+namespace {
+constexpr int kNoticeColumn = 18;
+}
+
 void drawPortNotice(Station& st) {
   if (!portNoticeShowing(st)) return;
-  constexpr int kColumn = 18;
-  printText(st, 1, kColumn, padTo(" " + st.ports.portNotice, 81 - kColumn));
-  boxRow(st, 1, kLightRed, (kColumn - 1) * 8, 639);
+  printText(st, 1, kNoticeColumn, padTo(" " + st.ports.portNotice, 81 - kNoticeColumn));
+  boxRow(st, 1, kLightRed, (kNoticeColumn - 1) * 8, 639);
+}
+
+void erasePortNotice(Station& st) {
+  // Up to the clock, which the countdown line draws again with its box.
+  constexpr int kClockColumn = 52;
+  printText(st, 1, kNoticeColumn, std::string(kClockColumn - kNoticeColumn, ' '));
+  boxRow(st, 1, st.screen.backgroundColour, (kNoticeColumn - 1) * 8, 639);
+  drawCountdownLine(st);
 }
 
 namespace {

@@ -25,5 +25,7 @@ void drawControlsLine(Station& st);
 // until the next key.
 bool portNoticeShowing(Station& st);
 void drawPortNotice(Station& st);
+// Takes the port notice off the status line once its port is back (the countdown line is redrawn).
+void erasePortNotice(Station& st);
 // Blanks the screen after 300 s without a key; answers whether it did.
 bool screenSaver(Station& st);

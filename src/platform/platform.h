@@ -136,6 +136,12 @@ class SerialPort {
   // why in plain words. A port that comes back by itself reads true again.
   virtual bool connected() { return true; }
   virtual std::string trouble() const { return ""; }
+  // How often the link was made: a rise means the TNC behind it may have restarted and needs
+  // setting up again.
+  virtual long openings() const { return 1; }
+  // Frames or lines from the link dropped as unreadable, and in plain words what was dropped last.
+  virtual long dropped() const { return 0; }
+  virtual std::string lastDropped() const { return ""; }
 };
 
 // The backend: what differs between a window and a headless run. Platform calls it only from

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "platform/serial_ports.h"
@@ -88,16 +87,14 @@ class DevicePort : public StreamPort {
  protected:
   // A USB adapter pulled out and put back comes back under its name: it is reopened.
   void revive() override {
-    auto now = std::chrono::steady_clock::now();
-    if (now < nextAttempt_) return;
-    nextAttempt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(kReviveSeconds));
+    if (!retry_.due()) return;
     // The old descriptor lets the device go first, or its own lock would keep it out.
     ioctl(fd_, TIOCNXCL);
     flock(fd_, LOCK_UN);
     std::string ignored;
     int fd = openConfigured(path_, speed_, ignored);
     if (fd < 0) return;
+    retry_.reset();
     replaceDescriptor(fd);
     setModemControl(modemControl_);
   }
@@ -105,7 +102,7 @@ class DevicePort : public StreamPort {
  private:
   std::string path_;
   speed_t speed_;
-  std::chrono::steady_clock::time_point nextAttempt_{};
+  Backoff retry_;
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/serial_adapted.h"
+
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -54,13 +56,16 @@ bool parsePortSpec(std::string_view binding, PortSpec& out, std::string& error) 
   }
   if (startsWith(binding, "tcp:")) return parseTcp(binding.substr(4), out, error);
   if (binding == "gpsd" || startsWith(binding, "gpsd:")) return parseGpsdSpec(binding.substr(4), out, error);
+  if (isAdaptedPortSpec(binding)) return parseAdaptedPortSpec(binding, out, error);
   if (!binding.empty() && binding.front() == '/') {
     out.kind = PortSpec::Device;
     out.path = std::string(binding);
     return true;
   }
-  error = "not a port binding (a device path, tcp:HOST:PORT, gpsd[:HOST[:PORT]], sim, sim:CAPTURE or none): " +
-          std::string(binding);
+  error =
+      "not a port binding (a device path, tcp:HOST:PORT, kiss:DEVICE[@BAUD], kiss-tcp:HOST[:PORT], net:HOST:PORT, "
+      "gpsd[:HOST[:PORT]], sim, sim:CAPTURE or none): " +
+      std::string(binding);
   return false;
 }
 
@@ -109,6 +114,13 @@ std::unique_ptr<SerialPort> Platform::openComPort(int n, int baud, bool isTnc, s
       break;
     case PortSpec::Gpsd:
       port = openGpsdPort(parsed, binding, error);
+      break;
+    case PortSpec::Kiss:
+    case PortSpec::KissTcp:
+      port = openKissPort(parsed, baud, binding, error);
+      break;
+    case PortSpec::Net:
+      port = openNetPort(parsed, readNetFeedSettings(hostPath("SYSTEM\\NETFEED.CFG")), binding, error);
       break;
     case PortSpec::Sim:
       if (!options_.openSimPort) {

@@ -28,10 +28,11 @@
 #include "platform/platform.h"
 
 struct PortSpec {
-  enum Kind { None, Device, Tcp, Sim, Gpsd } kind = None;
-  std::string path;     // Device
-  std::string host;     // Tcp, Gpsd
-  std::string service;  // Tcp, Gpsd: the port number
+  enum Kind { None, Device, Tcp, Sim, Gpsd, Kiss, KissTcp, Net } kind = None;
+  std::string path;     // Device, Kiss
+  std::string host;     // Tcp, Gpsd, KissTcp, Net
+  std::string service;  // Tcp, Gpsd, KissTcp, Net: the port number
+  int baud = 0;         // Kiss: the device speed, 0 for the configured one
   std::string capture;  // Sim: the capture file, "" for none
 };
 
@@ -73,6 +74,9 @@ class LoggedPort : public SerialPort {
   std::string description() const override { return inner_->description(); }
   bool connected() override { return inner_->connected(); }
   std::string trouble() const override { return inner_->trouble(); }
+  long openings() const override { return inner_->openings(); }
+  long dropped() const override { return inner_->dropped(); }
+  std::string lastDropped() const override { return inner_->lastDropped(); }
   SerialPort& inner() { return *inner_; }
 
  private:

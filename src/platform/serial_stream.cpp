@@ -79,6 +79,20 @@ void StreamPort::replaceDescriptor(int fd) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;
   broken_ = false;
+  ++openings_;
+}
+
+bool Backoff::due() {
+  auto now = std::chrono::steady_clock::now();
+  if (now < next_) return false;
+  next_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay_));
+  delay_ = std::min(delay_ * 2, kLongest);
+  return true;
+}
+
+void Backoff::reset() {
+  delay_ = kFirst;
+  next_ = {};
 }
 
 int StreamPort::waiting() {

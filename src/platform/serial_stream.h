@@ -7,6 +7,7 @@
 // writes, and every use gives the kind of port a chance to `revive` it (reconnect, reopen) without
 // blocking, so that a TNC that was unplugged or restarted is taken up again by itself.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ class StreamPort : public SerialPort {
   std::string description() const override { return description_; }
   bool connected() override { return !broken_; }
   std::string trouble() const override { return broken_ ? trouble_ : ""; }
+  long openings() const override { return openings_; }
 
  protected:
   // Called while the port is broken; a kind of port that can come back calls replaceDescriptor.
@@ -49,11 +51,25 @@ class StreamPort : public SerialPort {
   std::string received_;
   bool broken_ = false;
   std::string trouble_;  // why the port broke, in plain words
+  long openings_ = 1;
 };
 
 // What an errno from opening, reading or writing a port means to an operator, in plain words
 // ("no such device", "permission denied (join the dialout group)", "connection refused").
 std::string plainReason(int errorNumber);
 
-// How often a broken port tries to come back.
-constexpr double kReviveSeconds = 5;
+// The growing wait between attempts to bring a link back: 1 s, doubled after every attempt up to
+// a minute, and from the start again once the link is back. Asking costs one clock read, so a
+// link that stays away costs no processor time to speak of.
+class Backoff {
+ public:
+  static constexpr double kFirst = 1;
+  static constexpr double kLongest = 60;
+  // True when an attempt is due; the wait before the next one then grows.
+  bool due();
+  void reset();
+
+ private:
+  double delay_ = kFirst;
+  std::chrono::steady_clock::time_point next_{};
+};

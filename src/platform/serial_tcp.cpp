@@ -88,10 +88,7 @@ class TcpPort : public StreamPort {
 
  private:
   void startConnect() {
-    auto now = std::chrono::steady_clock::now();
-    if (now < nextAttempt_) return;
-    nextAttempt_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(kReviveSeconds));
+    if (!retry_.due()) return;
     pending_ = socket(address_.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (pending_ < 0) return;
     if (connect(pending_, reinterpret_cast<sockaddr*>(&address_), length_) == 0) {
@@ -107,12 +104,13 @@ class TcpPort : public StreamPort {
     setsockopt(pending_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     replaceDescriptor(pending_);
     pending_ = -1;
+    retry_.reset();
   }
 
   sockaddr_storage address_{};
   socklen_t length_ = 0;
   int pending_ = -1;
-  std::chrono::steady_clock::time_point nextAttempt_{};
+  Backoff retry_;
 };
 
 }  // namespace

@@ -51,8 +51,10 @@ std::unique_ptr<SerialPort> openChannel(Station& st, const std::string& name, co
 void clearNoticeOf(Station& st, const std::string& portName) {
   PortState& p = st.ports;
   if (p.portNoticePort != portName) return;
+  bool shown = portNoticeShowing(st);
   p.portNotice.clear();
   p.portNoticePort.clear();
+  if (shown) erasePortNotice(st);
 }
 
 void watchPort(Station& st, SerialPort* port, const std::string& portName, bool& up) {
@@ -67,6 +69,33 @@ void watchPort(Station& st, SerialPort* port, const std::string& portName, bool&
   }
   st.platform.logEvent(portName + " (" + port->description() + ") restored");
   clearNoticeOf(st, portName);
+}
+
+void setUpTnc(Station& st) {
+  st.ports.tncOpenings = st.ports.tnc->openings();
+  initTnc(st);
+}
+
+// A TNC port that could not be opened is tried again, quietly: its notice already stands.
+void retryTncOpen(Station& st) {
+  PortState& p = st.ports;
+  int n = comPortNumber(p.tncPortName);
+  if (!p.tncPortEnabled || p.tnc || p.tncOpenError.empty() || n == 0) return;
+  double now = st.platform.timer();
+  // A retry time past midnight is still ahead, not long gone.
+  if (now < p.tncRetryTime && p.tncRetryTime - now <= 60) return;
+  std::string error;
+  p.tnc = st.platform.openComPort(n, static_cast<int>(val(p.tncBaud)), true, error);
+  if (!p.tnc) {
+    p.tncRetryTime = now + p.tncRetryDelay;
+    p.tncRetryDelay = std::min(p.tncRetryDelay * 2, 60.0);
+    return;
+  }
+  p.tncOpenError.clear();
+  p.tncUp = true;
+  p.tncRetryDelay = 5;
+  reportPortOpened(st, portLabel(p.tncPortName), st.platform.comSpec(n));
+  setUpTnc(st);
 }
 
 bool anyAuxDevice(const PortState& p) {
@@ -108,8 +137,9 @@ void openPorts(Station& st) {
     p.modemControlPort = modemControlAddress(comPortNumber(p.tncPortName));
     p.tnc = openChannel(st, p.tncPortName, p.tncBaud, true, p.tncOpenError);
     p.tncUp = p.tnc != nullptr;
+    p.tncRetryTime = st.platform.timer() + p.tncRetryDelay;
     // A port that did not open keeps its report on the status line rather than the set-up notice.
-    if (p.tnc) initTnc(st);
+    if (p.tnc) setUpTnc(st);
   }
   if (p.aux600Baud) p.auxBaud = "600";
   if (anyAuxDevice(p)) {
@@ -142,8 +172,37 @@ void reportPortOpened(Station& st, const std::string& portName, const std::strin
 
 void watchPorts(Station& st) {
   PortState& p = st.ports;
+  retryTncOpen(st);
   watchPort(st, p.tnc.get(), portLabel(p.tncPortName), p.tncUp);
+  setUpRemadeTnc(st);
   watchPort(st, p.aux.get(), portLabel(p.auxPortName), p.auxUp);
+}
+
+void noteDroppedFrames(Station& st) {
+  PortState& p = st.ports;
+  std::string label = portLabel(p.tncPortName);
+  if (p.tnc && p.tnc->dropped() != p.tncDroppedNoted) {
+    long count = p.tnc->dropped() - p.tncDroppedNoted;
+    p.tncDroppedNoted = p.tnc->dropped();
+    st.platform.logEvent(label + " (" + p.tnc->description() + ") dropped " + std::to_string(count) +
+                         " unreadable: " + p.tnc->lastDropped());
+  }
+  LoopState& l = st.loop;
+  if (l.heldLost > 0) {
+    st.platform.logEvent(label + " " + std::to_string(l.heldLost) + " lines heard during a TNC dialogue were lost");
+    l.heldLost = 0;
+  }
+}
+
+void setUpRemadeTnc(Station& st) {
+  PortState& p = st.ports;
+  // A TNC behind a link made again may have restarted with its own settings (as NOCALL).
+  if (p.tnc && p.tnc->connected() && p.tnc->openings() != p.tncOpenings) setUpTnc(st);
+}
+
+bool tncLinkDown(Station& st) {
+  const PortState& p = st.ports;
+  return p.tncPortEnabled && (!p.tnc || !p.tnc->connected());
 }
 
 void noteTncAnswer(Station& st, bool answered) {

@@ -17,8 +17,18 @@ void reportPortTrouble(Station& st, const std::string& portName, const std::stri
                        const std::string& reason);
 // A port that opened (at start, or again after it could not): the event, and its notice cleared.
 void reportPortOpened(Station& st, const std::string& portName, const std::string& binding);
-// Every housekeeping pass: a port that was lost or came back since the last look is reported.
+// Every main-loop pass: a port that was lost or came back since the last look is reported; a
+// TNC port that did not open is tried again (5 s, then twice as long each time, up to a minute);
+// a TNC link made again (opened late, reconnected, replugged) gets the TNC set up again.
 void watchPorts(Station& st);
+// Every housekeeping pass: frames or lines the TNC link dropped as unreadable, and heard lines lost
+// because more came during a dialogue than are kept, are reported with their count on standard error.
+void noteDroppedFrames(Station& st);
+// The TNC is set up again when its link was made again since it was last set up.
+void setUpRemadeTnc(Station& st);
+// The TNC port is configured but its link is not there (not opened yet, or lost): what is due to
+// be sent waits.
+bool tncLinkDown(Station& st);
 // After a command-mode dialogue with the TNC: a TNC that stops or starts answering is reported once.
 void noteTncAnswer(Station& st, bool answered);
 void auxTerminal(Station& st);

@@ -12,6 +12,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "files/backup.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -132,10 +133,12 @@ bool runTerminal(Station& st) {
   double limit = 120 + 120 * (st.identity.hfBand ? 2 : 1);
   double mark = p.timer();
   bool afterBackspace = false;
+  std::string heard;  // an unfinished line of the TNC's output
   for (;;) {
     int waiting = tncWaiting(st);
     if (waiting > 0) {
       std::string chunk = tncRead(st, waiting);
+      holdHeardOutput(st, heard, chunk);
       if (!(afterBackspace && chunk == "\\")) printTncOutput(st, chunk);
       continue;
     }
@@ -275,9 +278,8 @@ void tncTerminal(Station& st, std::string_view which, std::string_view banner) {
   }
   if (terminalMode) enterTerminalMode(st, banner);
   waitSeconds(st, 0.01);
+  holdWaitingLines(st);  // the frames heard before the hand-over are decoded after it
   st.loop.rxPartial.clear();
-  int waiting = tncWaiting(st);
-  if (waiting > 0) tncRead(st, waiting);
   bool cursorShown = st.screen.displayType == "VGA" || st.screen.displayType == "EGA";
   if (cursorShown) p.showTextCursor(true);
   // In terminal mode the banner stays on top and the TNC's answers follow it.

@@ -2,8 +2,9 @@
 // State of the TNC link: the two serial ports and the transmit schedules.
 //
 // The tnc/ folder owns the ports (ports.h: opening them, the primitives every subsystem reads and
-// writes them through, the terminal onto the auxiliary port), the reading of TNC lines, the TNC
-// dialogue and the transmit schedules.
+// writes them through, watching the TNC link come and go, the terminal onto the auxiliary port), the
+// reading of TNC lines (heard_lines.h: those heard during a dialogue are kept), the TNC dialogue and
+// the transmit schedules.
 //
 // Calls decode/ (the own bulletins are filed as heard ones), stations/ (the own records after a
 // beacon), files/ (the backup written when the TNC is given back on quit) and map/: the transmit
@@ -53,7 +54,12 @@ struct PortState {
   double portNoticeKeyTime = 0;
   bool tncUp = false;  // what the last look at each port found, to tell when one is lost or back
   bool auxUp = false;
-  bool tncSilent = false;  // the TNC did not answer the last command-mode dialogue
+  bool tncSilent = false;    // the TNC did not answer the last command-mode dialogue
+  long tncOpenings = 1;      // the TNC link's openings when the TNC was last set up
+  long tncDroppedNoted = 0;  // unreadable frames or lines from the TNC link already reported
+  // A TNC port that did not open is tried again at `tncRetryTime`, waiting longer each time.
+  double tncRetryTime = 0;
+  double tncRetryDelay = 5;
 };
 
 struct TransmitState {

@@ -12,6 +12,7 @@
 #include "map/redraw.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
+#include "tnc/heard_lines.h"
 #include "tnc/ports.h"
 
 namespace {
@@ -117,25 +118,25 @@ void beaconDialogue(Station& st) {
   tncWrite(st, kControlC);
   waitSeconds(st, kCharacterTime);
   announceSend(st);
-  std::string answer = readTncLine(st, 1);
+  std::string answer = readTncAnswer(st, 1);
   if (answer.empty()) {
     tncWrite(st, "\r");
     waitSeconds(st, kCharacterTime);
-    answer = readTncLine(st, 1);
+    answer = readTncAnswer(st, 1);
   }
   bool answered = right(rtrim(answer), 4) == "cmd:";
   if (!answered) showStatusField(st, " TNC not responding ", kLightRed);
   noteTncAnswer(st, answered);
   tncSendLine(st, "MYCALL " + ownCall(st));
-  readTncLine(st, 1);
+  readTncAnswer(st, 1);
   tncSendLine(st, "D");
   waitSeconds(st, kCharacterTime);
-  readTncLine(st, 1);
+  readTncAnswer(st, 1);
   std::string& pending = st.transmit.pendingTncCommand;
   if (!pending.empty()) {
     tncSendLine(st, pending);
     pending.clear();
-    readTncLine(st, 1);
+    readTncAnswer(st, 1);
   }
   tncSendLine(st, "conv");
   waitSeconds(st, 0.1);
@@ -228,7 +229,7 @@ void sendLine(Station& st, std::string_view text) {
 }
 
 void sendQueuedLines(Station& st) {
-  if (!st.ports.tnc) return;
+  if (!st.ports.tnc || tncLinkDown(st)) return;
   std::vector<std::string> lines;
   lines.swap(st.transmit.outgoingLines);
   for (const std::string& line : lines) sendLine(st, line);
@@ -245,8 +246,10 @@ void transmitCheck(Station& st) {
     for (int i = 0; i <= lastScheduledRow(st); ++i) t.objectNextTime[i] = t.objectInterval[i];
   }
   x.lastTransmitCheck = time;
+  setUpRemadeTnc(st);  // a TNC that came back is set up before anything is sent to it
   sendQueuedLines(st);
-  if (forced(st) || st.settings.transmitEnabled) {
+  // While the TNC is away what is due stays due, and goes out once it is back.
+  if (!tncLinkDown(st) && (forced(st) || st.settings.transmitEnabled)) {
     sendBeacon(st);
     sendPosition(st);
     sendObjects(st);

@@ -8,6 +8,7 @@
 
 #include <cctype>
 
+#include "platform/text_tnc.h"
 #include "tncsim/tnc_simulator.h"
 
 namespace {
@@ -44,42 +45,11 @@ const Command kCommands[] = {
     {"RETRY", 2, Kind::Setting, "10"},
 };
 
-std::string upperText(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
-
 const Command* findCommand(const std::string& word) {
   for (const Command& command : kCommands) {
-    std::string_view name(command.name);
-    if (word.size() >= command.shortest && word.size() <= name.size() && name.substr(0, word.size()) == word) {
-      return &command;
-    }
+    if (abbreviates(word, command.name, command.shortest)) return &command;
   }
   return nullptr;
-}
-
-// The words of a path ("RELAY,WIDE", "RELAY WIDE"), upper-cased.
-std::vector<std::string> pathWords(std::string_view text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text) {
-    if (c == ',' || c == ' ' || c == '\t') {
-      if (!word.empty()) words.push_back(upperText(word));
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(upperText(word));
-  return words;
 }
 
 bool isCallsign(const std::string& word) {
@@ -95,7 +65,7 @@ bool isOnWord(const std::string& value) { return value == "ON" || value == "YES"
 }  // namespace
 
 void TncSimulator::runCommand(const std::string& line) {
-  std::string text = trimmed(line);
+  std::string text = trimmedText(line);
   if (text.empty()) {
     output("\r\ncmd:");
     return;
@@ -103,7 +73,7 @@ void TncSimulator::runCommand(const std::string& line) {
   commandsTaken_.push_back(text);
   size_t blank = text.find_first_of(" \t");
   std::string word = upperText(text.substr(0, blank));
-  std::string value = blank == std::string::npos ? "" : trimmed(text.substr(blank));
+  std::string value = blank == std::string::npos ? "" : trimmedText(text.substr(blank));
   std::string answer = answerCommand(word, value);
   if (!commandMode_) {  // back in converse mode: no prompt
     output(answer);

@@ -1,8 +1,9 @@
 // tarn-tncsim: the station's TNC simulator as a device of its own, on a pseudo-terminal (the
 // default: it prints the terminal's path, e.g. /dev/pts/7, for "--com1 /dev/pts/7") or on a TCP
-// port of the loopback interface ("--tcp 8001", then "--com1 tcp:127.0.0.1:8001").
+// port of the loopback interface ("--tcp 8001", then "--com1 tcp:127.0.0.1:8001"). With --kiss it
+// is a KISS TNC instead ("--com1 kiss:/dev/pts/7" or "--com1 kiss-tcp:127.0.0.1:8001").
 //
-//   tarn-tncsim [--tcp PORT] [--capture FILE] [--mycall CALL] [--no-ack] [--quiet]
+//   tarn-tncsim [--kiss] [--tcp PORT] [--capture FILE] [--mycall CALL] [--no-ack] [--quiet]
 //
 // Frames the station transmits and the commands it gives are logged on standard output. Ends on
 // SIGINT or SIGTERM.
@@ -13,6 +14,7 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/serve_device.h"
+#include "tncsim/kiss_simulator.h"
 #include "tncsim/tnc_simulator.h"
 
 namespace {
@@ -23,13 +25,14 @@ struct Options {
   std::string mycall = "NOCALL";
   bool quiet = false;
   bool autoAck = true;
+  bool kiss = false;
 };
 
 int usage(const char* message) {
-  std::fprintf(
-      stderr,
-      "tarn-tncsim: %s\nusage: tarn-tncsim [--tcp PORT] [--capture FILE] [--mycall CALL] [--no-ack] [--quiet]\n",
-      message);
+  std::fprintf(stderr,
+               "tarn-tncsim: %s\nusage: tarn-tncsim [--kiss] [--tcp PORT] [--capture FILE] [--mycall CALL] [--no-ack] "
+               "[--quiet]\n",
+               message);
   return 2;
 }
 
@@ -39,6 +42,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     bool hasValue = i + 1 < argc;
     if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--kiss") {
+      o.kiss = true;
     } else if (arg == "--no-ack") {
       o.autoAck = false;
     } else if ((arg == "--tcp" || arg == "--capture" || arg == "--mycall") && !hasValue) {
@@ -59,6 +64,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
   }
   return true;
+}
+
+// Logs the frames a station sent to the simulator as a KISS TNC since the last call.
+void logKissActivity(const KissSimulator& kiss, size_t& frames, bool quiet) {
+  for (; frames < kiss.framesSent().size(); ++frames) {
+    if (!quiet) std::printf("sent: %s\n", kiss.framesSent()[frames].c_str());
+  }
+  std::fflush(stdout);
 }
 
 // Logs what the station did since the last call.
@@ -86,6 +99,13 @@ int main(int argc, char** argv) {
   tnc.setAutoAck(o.autoAck);
   size_t frames = 0;
   size_t commands = 0;
+  if (o.kiss) {
+    KissSimulator kiss(tnc);
+    ServedDevice device{[&] { return kiss.waiting(); }, [&](int n) { return kiss.read(n); },
+                        [&](std::string_view bytes) { kiss.write(bytes); },
+                        [&] { logKissActivity(kiss, frames, o.quiet); }};
+    return serveDevice(device, o.tcpPort);
+  }
   ServedDevice device{[&] { return tnc.waiting(); }, [&](int n) { return tnc.read(n); },
                       [&](std::string_view bytes) { tnc.write(bytes); },
                       [&] { logActivity(tnc, frames, commands, o.quiet); }};
