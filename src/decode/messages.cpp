@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "decode/positions.h"
 #include "decode/queries.h"
 #include "decode/receive.h"
 #include "messages/message_screen.h"
@@ -41,6 +42,8 @@ bool storeIncoming(Station& st, const std::string& entry, const std::string& sen
   t.incomingMsgs[t.incomingCount] = entry;
   t.incomingMsgAttr[t.incomingCount] = 0;
   showMessages(st);
+  // The announcer sounds the newest ALL record: the one logged before this message's own line.
+  if (st.auxiliary.cwEnabled) echoAllInMorse(st);
   if (!st.settings.dxMode) appendAll(st, sender9 + " " + text);
   return true;
 }

@@ -76,26 +76,46 @@ void setUpTnc(Station& st) {
   initTnc(st);
 }
 
-// A TNC port that could not be opened is tried again, quietly: its notice already stands.
-void retryTncOpen(Station& st) {
-  PortState& p = st.ports;
-  int n = comPortNumber(p.tncPortName);
-  if (!p.tncPortEnabled || p.tnc || p.tncOpenError.empty() || n == 0) return;
+// A port that could not be opened is tried again, quietly (its notice already stands), each time
+// waiting longer, up to a minute. True when it opened this time.
+bool retryOpen(Station& st, const std::string& portName, const std::string& baud, bool isTnc,
+               std::unique_ptr<SerialPort>& port, std::string& openError, double& retryTime, double& retryDelay) {
+  int n = comPortNumber(portName);
+  if (port || openError.empty() || n == 0) return false;
   double now = st.platform.timer();
   // A retry time past midnight is still ahead, not long gone.
-  if (now < p.tncRetryTime && p.tncRetryTime - now <= 60) return;
+  if (now < retryTime && retryTime - now <= 60) return false;
   std::string error;
-  p.tnc = st.platform.openComPort(n, static_cast<int>(val(p.tncBaud)), true, error);
-  if (!p.tnc) {
-    p.tncRetryTime = now + p.tncRetryDelay;
-    p.tncRetryDelay = std::min(p.tncRetryDelay * 2, 60.0);
-    return;
+  port = st.platform.openComPort(n, static_cast<int>(val(baud)), isTnc, error);
+  if (!port) {
+    retryTime = now + retryDelay;
+    retryDelay = std::min(retryDelay * 2, 60.0);
+    return false;
   }
-  p.tncOpenError.clear();
+  openError.clear();
+  retryDelay = 5;
+  reportPortOpened(st, portLabel(portName), st.platform.comSpec(n));
+  return true;
+}
+
+void retryTncOpen(Station& st) {
+  PortState& p = st.ports;
+  if (!p.tncPortEnabled) return;
+  if (!retryOpen(st, p.tncPortName, p.tncBaud, true, p.tnc, p.tncOpenError, p.tncRetryTime, p.tncRetryDelay)) return;
   p.tncUp = true;
-  p.tncRetryDelay = 5;
-  reportPortOpened(st, portLabel(p.tncPortName), st.platform.comSpec(n));
   setUpTnc(st);
+}
+
+bool anyAuxDevice(const PortState& p);
+
+// A GPS, weather station or DF unit that was not there at start (unplugged, powered later) is
+// taken up when it appears, as the TNC is.
+void retryAuxOpen(Station& st) {
+  PortState& p = st.ports;
+  if (!anyAuxDevice(p)) return;
+  if (retryOpen(st, p.auxPortName, p.auxBaud, false, p.aux, p.auxOpenError, p.auxRetryTime, p.auxRetryDelay)) {
+    p.auxUp = true;
+  }
 }
 
 bool anyAuxDevice(const PortState& p) {
@@ -145,6 +165,7 @@ void openPorts(Station& st) {
   if (anyAuxDevice(p)) {
     p.aux = openChannel(st, p.auxPortName, p.auxBaud, false, p.auxOpenError);
     p.auxUp = p.aux != nullptr;
+    p.auxRetryTime = st.platform.timer() + p.auxRetryDelay;
   }
   double now = st.platform.timer();
   st.transmit.nextBeaconTime = now + 2;
@@ -175,6 +196,7 @@ void watchPorts(Station& st) {
   retryTncOpen(st);
   watchPort(st, p.tnc.get(), portLabel(p.tncPortName), p.tncUp);
   setUpRemadeTnc(st);
+  retryAuxOpen(st);
   watchPort(st, p.aux.get(), portLabel(p.auxPortName), p.auxUp);
 }
 

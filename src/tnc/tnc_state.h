@@ -60,6 +60,9 @@ struct PortState {
   // A TNC port that did not open is tried again at `tncRetryTime`, waiting longer each time.
   double tncRetryTime = 0;
   double tncRetryDelay = 5;
+  // The same for the auxiliary port's device.
+  double auxRetryTime = 0;
+  double auxRetryDelay = 5;
 };
 
 struct TransmitState {

@@ -105,6 +105,20 @@ TEST(Morse, NewBeaconIsEchoedFromTheAllList) {
   EXPECT_EQ(mid(s.t.row(25), 6, 5), "K1ABC");
 }
 
+TEST(Morse, NewMessageSoundsTheAllRecordLoggedBeforeIt) {
+  DecodeStation s;
+  s.st.settings.quietMode = true;
+  s.st.settings.logBeacons = true;
+  s.receive("K1ABC>TARN:>status 12345 here");
+  std::string beacon = s.st.lists.allList[s.st.lists.allCount];
+  s.st.auxiliary.cwEnabled = true;
+  s.receive("K2XYZ>TARN:W1OWN    :Hello there{3");
+  EXPECT_EQ(left(s.st.lists.allList[s.st.lists.allCount], 5), "K2XYZ");
+  TestStation expected;
+  sendMorse(expected.st, "de K1ABC    " + rtrim(mid(beacon, 25)));
+  EXPECT_EQ(tones(s.t.platform), tones(expected.platform));
+}
+
 TEST(Morse, SoundLogHasOneLinePerToneWithItsStart) {
   std::string log = (TestStation::makeStationDir() / "sound.log").string();
   {

@@ -1,7 +1,8 @@
 // Links that drop and come back under a running station: a TCP server stopped and started again,
 // a server that starts only after the station, and a pseudo-terminal closed and opened again. Each
 // time the loss is on the status line within seconds, the TNC is set up again once the
-// link is back, and what fell due meanwhile goes out after that.
+// link is back, and what fell due meanwhile goes out after that. An auxiliary device that is not
+// there at start is taken up when it appears.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -152,6 +153,27 @@ TEST(LinkDrops, PseudoTerminalClosedAndOpenedAgain) {
   });
   EXPECT_NE(sent.find("MYCALL W1OWN\r"), std::string::npos);
   EXPECT_FALSE(showsOnStatusLine(t, "COM1:")) << t.row(1);
+  close(master);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(LinkDrops, AuxiliaryDeviceAbsentAtStartIsTakenUpWhenItAppears) {
+  std::filesystem::path dir = TestStation::makeStationDir();
+  std::filesystem::path device = dir / "gps";
+  PortStation t({"none", device.string(), "none", "none"});
+  Station& st = t.st;
+  ownRecords(st);
+  st.ports.gpsOnAux = true;
+  openPorts(st);
+  EXPECT_FALSE(st.ports.aux);
+  EXPECT_TRUE(showsOnStatusLine(t, "COM2: not opened")) << t.row(1);
+
+  std::string slave;
+  int master = openMaster(slave);
+  std::filesystem::create_symlink(slave, device);
+  runUntil(st, 90, [&] { return st.ports.aux != nullptr; });
+  ASSERT_TRUE(st.ports.aux);
+  EXPECT_FALSE(showsOnStatusLine(t, "COM2:")) << t.row(1);
   close(master);
   std::filesystem::remove_all(dir);
 }
