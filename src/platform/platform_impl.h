@@ -38,6 +38,20 @@ struct Platform::Impl {
   int fg = 15;
   int bg = 0;
   bool cursorVisible = false;
+  // Opaque text cells printed but not yet drawn into their page's pixels, per page. A cell is
+  // drawn when its pixels are next needed (read, drawn over, scrolled, presented or saved), so a
+  // row printed many times between two frames costs one drawing.
+  struct PendingText {
+    struct Cell {
+      uint64_t fg = 0, bg = 0;  // the colours repeated over the eight pixels of a glyph row
+      uint8_t ch = 0;
+      bool pending = false;
+    };
+    std::vector<Cell> cells;    // textRows rows of 80
+    std::vector<uint8_t> rows;  // rows holding a pending cell
+    bool any = false;
+  };
+  std::array<PendingText, 2> pendingText;
   std::vector<uint8_t> presentBuffer;
   std::vector<uint8_t> lastPresented;
   std::array<uint32_t, 16> lastPresentedPalette{};
@@ -85,8 +99,17 @@ struct Platform::Impl {
   void resetPalette();
   void resetText();
   std::array<uint32_t, 16> paletteRgb() const;
-  void drawGlyph(int row, int col, unsigned char ch, int fg, int bg);
+  void drawGlyph(int page, int row, int col, unsigned char ch, int fg, int bg);
+  // Draws the pending text of `page` on the pixel rows top..bottom (any order, any range).
+  void settleText(int page, int64_t top, int64_t bottom);
+  void settleText(int page) { settleText(page, 0, height - 1); }
+  void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
+  void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
+  // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
+  bool queuedCell(int row, int bgColour) const { return bgColour >= 0 && row * cellHeight <= height; }
+  // Prints `text` from (row, col) on to column 80 at most; returns the column after it.
+  int putText(int row, int col, std::string_view text, int fg, int bg);
   void scrollText();
   void present(bool force);
 };

@@ -42,6 +42,8 @@ std::array<uint32_t, 16> Platform::Impl::paletteRgb() const {
 
 void Platform::Impl::resetText() {
   for (auto& shadow : shadows) shadow.assign(textRows, std::string(kTextColumns, ' '));
+  dropPendingText(0);
+  dropPendingText(1);
   cursorRow = 1;
   cursorCol = 1;
 }
@@ -98,13 +100,17 @@ void Platform::setPalette(int index, int colour) {
 
 uint32_t Platform::paletteColour(int index) const { return egaRgb(impl_->palette[index & 15]); }
 
-const std::vector<uint8_t>& Platform::pagePixels(int page) const { return impl_->pages[page & 1]; }
+const std::vector<uint8_t>& Platform::pagePixels(int page) const {
+  impl_->settleText(page & 1);
+  return impl_->pages[page & 1];
+}
 
 void Platform::Impl::present(bool force) {
   if (backend->isHeadless()) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && now - lastPresent < std::chrono::duration<double>(kPresentEvery)) return;
   lastPresent = now;
+  settleText(visiblePage);
   presentBuffer = pages[visiblePage];
   // The text cursor blinks as an underline in the cell it stands in, drawn over the page.
   bool blinkOn = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 266 % 2;

@@ -28,18 +28,19 @@ uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint
 
 }  // namespace
 
-void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour, int bgColour) {
+void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int fgColour, int bgColour) {
   const uint8_t* glyph = cellHeight >= 14 ? &fontdata::kFont8x14[ch * 14] : &fontdata::kFont8x8[ch * 8];
   int glyphRows = cellHeight >= 14 ? 14 : 8;
   int x0 = (col - 1) * 8, y0 = (row - 1) * cellHeight;
   int f = colourOf(fgColour);
   int b = bgColour < 0 ? -1 : colourOf(bgColour);
+  uint8_t* pixels = pages[page].data();
   if (x0 >= 0 && x0 + 8 <= width && y0 >= 0 && y0 + cellHeight <= height) {
-    // Every list line and echo goes through here: a cell inside the page is written a row at a time.
+    // A cell inside the page is written a row at a time.
     uint64_t fg = broadcast(f), bg = broadcast(b < 0 ? 0 : b);
     for (int gy = 0; gy < cellHeight; ++gy) {
       uint64_t mask = kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0];
-      uint8_t* pixel = draw() + (y0 + gy) * width + x0;
+      uint8_t* pixel = pixels + (y0 + gy) * width + x0;
       uint64_t old = 0;
       if (b < 0) std::memcpy(&old, pixel, 8);
       uint64_t value = (fg & mask) | ((b < 0 ? old : bg) & ~mask);
@@ -47,26 +48,97 @@ void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour,
     }
     return;
   }
+  auto plotOn = [&](int x, int y, int colour) {
+    if (inside(x, y)) pixels[y * width + x] = static_cast<uint8_t>(colour);
+  };
   for (int gy = 0; gy < cellHeight; ++gy) {
     uint8_t bits = gy < glyphRows ? glyph[gy] : 0;
     for (int gx = 0; gx < 8; ++gx) {
       bool on = (bits >> (7 - gx)) & 1;
       if (on) {
-        plot(x0 + gx, y0 + gy, f);
+        plotOn(x0 + gx, y0 + gy, f);
       } else if (b >= 0) {
-        plot(x0 + gx, y0 + gy, b);
+        plotOn(x0 + gx, y0 + gy, b);
       }
     }
   }
 }
 
+void Platform::Impl::settleText(int page, int64_t top, int64_t bottom) {
+  PendingText& t = pendingText[page];
+  if (!t.any) return;
+  if (top > bottom) std::swap(top, bottom);
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
+  if (top > bottom) return;
+  const bool tall = cellHeight >= 14;
+  const uint8_t* font = tall ? fontdata::kFont8x14 : fontdata::kFont8x8;
+  const int glyphRows = tall ? 14 : 8;
+  for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
+    if (!t.rows[r]) continue;
+    t.rows[r] = 0;
+    uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
+    for (int c = 0; c < kTextColumns; ++c) {
+      PendingText::Cell& cell = t.cells[r * kTextColumns + c];
+      if (!cell.pending) continue;
+      cell.pending = false;
+      const uint8_t* glyph = font + cell.ch * glyphRows;
+      uint64_t differ = cell.fg ^ cell.bg;
+      uint8_t* pixel = rowPixels + c * 8;
+      for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
+        uint64_t value = cell.bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
+        std::memcpy(pixel, &value, 8);
+      }
+    }
+  }
+  t.any = std::find(t.rows.begin(), t.rows.end(), 1) != t.rows.end();
+}
+
+void Platform::Impl::dropPendingText(int page) {
+  PendingText& t = pendingText[page];
+  t.cells.assign(static_cast<size_t>(textRows) * kTextColumns, PendingText::Cell{});
+  t.rows.assign(textRows, 0);
+  t.any = false;
+}
+
+int Platform::Impl::putText(int row, int col, std::string_view text, int fgColour, int bgColour) {
+  if (row < 1 || row > textRows || col < 1) return col;
+  int end = std::min<int>(kTextColumns + 1, col + static_cast<int>(text.size()));
+  if (!queuedCell(row, bgColour)) {
+    for (int c = col; c < end; ++c) putChar(row, c, static_cast<unsigned char>(text[c - col]), fgColour, bgColour);
+    return end;
+  }
+  // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
+  uint64_t fgRow = broadcast(colourOf(fgColour)), bgRow = broadcast(colourOf(bgColour));
+  PendingText& t = pendingText[drawPage];
+  std::string& shadow = shadows[drawPage][row - 1];
+  PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns];
+  for (int c = col; c < end; ++c) {
+    unsigned char ch = static_cast<unsigned char>(text[c - col]);
+    shadow[c - 1] = static_cast<char>(ch);
+    cells[c - 1] = {fgRow, bgRow, ch, true};
+  }
+  if (end > col) {
+    t.rows[row - 1] = 1;
+    t.any = true;
+  }
+  return end;
+}
+
 void Platform::Impl::putChar(int row, int col, unsigned char ch, int fgColour, int bgColour) {
   if (row < 1 || row > textRows || col < 1 || col > kTextColumns) return;
-  drawGlyph(row, col, ch, fgColour, bgColour);
+  if (queuedCell(row, bgColour)) {
+    putText(row, col, std::string_view(reinterpret_cast<const char*>(&ch), 1), fgColour, bgColour);
+    return;
+  }
   shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
+  // A see-through cell is drawn over what the cell shows now.
+  settleDrawPage(static_cast<int64_t>(row - 1) * cellHeight, static_cast<int64_t>(row) * cellHeight - 1);
+  drawGlyph(drawPage, row, col, ch, fgColour, bgColour);
 }
 
 void Platform::Impl::scrollText() {
+  settleText(drawPage);
   int rowBytes = width * cellHeight;
   auto& page = pages[drawPage];
   std::copy(page.begin() + rowBytes, page.begin() + rowBytes * textRows, page.begin());
@@ -79,6 +151,7 @@ void Platform::Impl::scrollText() {
 
 void Platform::clearScreen() {
   Impl& p = *impl_;
+  p.dropPendingText(p.drawPage);
   std::fill(p.pages[p.drawPage].begin(), p.pages[p.drawPage].end(), 0);
   p.shadows[p.drawPage].assign(p.textRows, std::string(kTextColumns, ' '));
   p.cursorRow = 1;
@@ -89,11 +162,7 @@ void Platform::printAt(int row, int col, std::string_view text, int fg, int bg) 
   Impl& p = *impl_;
   if (row < 1 || row > p.textRows) return;
   col = std::max(col, 1);
-  int c = col;
-  for (char ch : text) {
-    if (c > kTextColumns) break;
-    p.putChar(row, c++, static_cast<unsigned char>(ch), fg, bg);
-  }
+  int c = p.putText(row, col, text, fg, bg);
   p.cursorRow = row;
   p.cursorCol = std::min(c, kTextColumns + 1);
 }
