@@ -41,6 +41,10 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
                 int skipFirst) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  // A solid row of pixels settles the text under it itself, below; anything else first draws the
+  // text cells it may cross.
+  bool solidRow = dy == 0 && dx != 0 && style.bits == 0xFFFF;
+  if (!solidRow) p.settleText(p.drawPage, y1, y2, x1, x2);
   if (n == 0) {
     if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
     return;
@@ -64,6 +68,7 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   bool straight = minorDelta == 0;
   if (straight && xMajor && style.bits == 0xFFFF && minorStart >= 0 && minorStart < p.height) {
     int64_t a = start + dir * lo, b = start + dir * hi;
+    p.lineOverPendingText(minorStart, std::min(a, b), std::max(a, b), colour);
     uint8_t* row = p.draw() + minorStart * p.width;
     std::fill(row + std::min(a, b), row + std::max(a, b) + 1, static_cast<uint8_t>(colour));
     style.step += static_cast<int>((n + 1 - lo) & 15);
@@ -161,14 +166,12 @@ int Platform::point(int x, int y) const {
 
 void Platform::line(int x1, int y1, int x2, int y2, int colour, int style) {
   LineStyle pattern{static_cast<uint16_t>(style)};
-  impl_->settleDrawPage(y1, y2);
   styledLine(*impl_, x1, y1, x2, y2, impl_->colourOf(colour), pattern, 0);
 }
 
 void Platform::box(int x1, int y1, int x2, int y2, int colour, int style) {
   int c = impl_->colourOf(colour);
   LineStyle pattern{static_cast<uint16_t>(style)};
-  impl_->settleDrawPage(y1, y2);
   if (x1 == x2 || y1 == y2) {
     styledLine(*impl_, x1, y1, x2, y2, c, pattern, 0);
     return;
@@ -189,7 +192,7 @@ void Platform::fillBox(int x1, int y1, int x2, int y2, int colour) {
   int c = p.colourOf(colour);
   int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), p.width - 1);
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), p.height - 1);
-  p.settleDrawPage(top, bottom);
+  p.settleText(p.drawPage, top, bottom, left, right);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) p.draw()[y * p.width + x] = static_cast<uint8_t>(c);
   }

@@ -43,9 +43,12 @@ struct Platform::Impl {
   // row printed many times between two frames costs one drawing.
   struct PendingText {
     struct Cell {
-      uint64_t fg = 0, bg = 0;  // the colours repeated over the eight pixels of a glyph row
-      uint8_t ch = 0;
+      uint8_t ch = 0, fg = 0, bg = 0;
       bool pending = false;
+      // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
+      // and their colours (row boxes outline text rows this way); only read where `lined` is set.
+      uint16_t lined = 0;
+      std::array<uint8_t, 16> lineColour{};
     };
     std::vector<Cell> cells;    // textRows rows of 80
     std::vector<uint8_t> rows;  // rows holding a pending cell
@@ -100,10 +103,14 @@ struct Platform::Impl {
   void resetText();
   std::array<uint32_t, 16> paletteRgb() const;
   void drawGlyph(int page, int row, int col, unsigned char ch, int fg, int bg);
-  // Draws the pending text of `page` on the pixel rows top..bottom (any order, any range).
-  void settleText(int page, int64_t top, int64_t bottom);
+  // Draws the pending text of `page` in the pixel rectangle top..bottom, left..right (any order,
+  // any range).
+  void settleText(int page, int64_t top, int64_t bottom, int64_t left = 0, int64_t right = kTextColumns * 8 - 1);
   void settleText(int page) { settleText(page, 0, height - 1); }
   void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
+  // Before a solid line on pixel row y from x a..b (a <= b) of the drawing page: the pending
+  // cells it crosses whole take the line into their drawing, the others are drawn now.
+  void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).

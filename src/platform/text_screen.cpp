@@ -64,34 +64,60 @@ void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int
   }
 }
 
-void Platform::Impl::settleText(int page, int64_t top, int64_t bottom) {
+void Platform::Impl::settleText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
   PendingText& t = pendingText[page];
   if (!t.any) return;
   if (top > bottom) std::swap(top, bottom);
+  if (left > right) std::swap(left, right);
   top = std::max<int64_t>(top, 0);
   bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
-  if (top > bottom) return;
+  left = std::max<int64_t>(left, 0);
+  right = std::min<int64_t>(right, kTextColumns * 8 - 1);
+  if (top > bottom || left > right) return;
   const bool tall = cellHeight >= 14;
   const uint8_t* font = tall ? fontdata::kFont8x14 : fontdata::kFont8x8;
   const int glyphRows = tall ? 14 : 8;
+  const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
-    t.rows[r] = 0;
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
-    for (int c = 0; c < kTextColumns; ++c) {
-      PendingText::Cell& cell = t.cells[r * kTextColumns + c];
+    PendingText::Cell* cells = &t.cells[r * kTextColumns];
+    for (int c = firstCol; c <= lastCol; ++c) {
+      PendingText::Cell& cell = cells[c];
       if (!cell.pending) continue;
       cell.pending = false;
       const uint8_t* glyph = font + cell.ch * glyphRows;
-      uint64_t differ = cell.fg ^ cell.bg;
+      uint64_t bg = broadcast(cell.bg), differ = broadcast(cell.fg) ^ bg;
       uint8_t* pixel = rowPixels + c * 8;
       for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value = cell.bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
+        uint64_t value = (cell.lined >> gy) & 1 ? broadcast(cell.lineColour[gy])
+                                                : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
         std::memcpy(pixel, &value, 8);
       }
     }
+    t.rows[r] = std::any_of(cells, cells + kTextColumns, [](const PendingText::Cell& c) { return c.pending; });
   }
   t.any = std::find(t.rows.begin(), t.rows.end(), 1) != t.rows.end();
+}
+
+void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
+  PendingText& t = pendingText[drawPage];
+  if (!t.any || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight || cellHeight > 16) return;
+  int64_t r = y / cellHeight;
+  if (!t.rows[r]) return;
+  int gy = static_cast<int>(y % cellHeight);
+  a = std::max<int64_t>(a, 0);
+  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
+  for (int64_t c = a / 8; c <= b / 8; ++c) {
+    PendingText::Cell& cell = t.cells[r * kTextColumns + c];
+    if (!cell.pending) continue;
+    if (c * 8 >= a && c * 8 + 7 <= b) {
+      cell.lined = static_cast<uint16_t>(cell.lined | (1u << gy));
+      cell.lineColour[gy] = static_cast<uint8_t>(colour);
+    } else {
+      settleText(drawPage, y, y, c * 8, c * 8 + 7);
+    }
+  }
 }
 
 void Platform::Impl::dropPendingText(int page) {
@@ -109,14 +135,19 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
     return end;
   }
   // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
-  uint64_t fgRow = broadcast(colourOf(fgColour)), bgRow = broadcast(colourOf(bgColour));
+  uint8_t f = static_cast<uint8_t>(colourOf(fgColour)), b = static_cast<uint8_t>(colourOf(bgColour));
   PendingText& t = pendingText[drawPage];
   std::string& shadow = shadows[drawPage][row - 1];
   PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns];
   for (int c = col; c < end; ++c) {
     unsigned char ch = static_cast<unsigned char>(text[c - col]);
     shadow[c - 1] = static_cast<char>(ch);
-    cells[c - 1] = {fgRow, bgRow, ch, true};
+    PendingText::Cell& cell = cells[c - 1];
+    cell.ch = ch;
+    cell.fg = f;
+    cell.bg = b;
+    cell.pending = true;
+    cell.lined = 0;
   }
   if (end > col) {
     t.rows[row - 1] = 1;
