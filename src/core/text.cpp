@@ -122,12 +122,9 @@ std::string numberText(double value) {
 double val(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
+  size_t first = i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    number += text[i++];
-  }
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   bool digits = false;
   bool point = false;
   // The digits as a whole number and how many stand after the point, for the common short field.
@@ -146,7 +143,6 @@ double val(std::string_view text) {
     } else {
       break;
     }
-    number += c;
     ++i;
   }
   if (!digits) return 0;
@@ -158,13 +154,14 @@ double val(std::string_view text) {
     double value = static_cast<double>(whole) / kTens[decimals];
     return negative ? -value : value;
   }
+  std::string number(text.substr(first, i - first));
   if (exponentFollows) {
     size_t j = i + 1;
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
-    size_t first = j;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - first < 4) exponent += text[j++];
-    if (j > first) number += exponent;
+    size_t from = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - from < 4) exponent += text[j++];
+    if (j > from) number += exponent;
   }
   double result = std::strtod(number.c_str(), nullptr);
   if (!std::isfinite(result)) return 0;

@@ -50,9 +50,9 @@ struct Platform::Impl {
       uint16_t lined = 0;
       std::array<uint8_t, 16> lineColour{};
     };
-    std::vector<Cell> cells;    // textRows rows of 80
-    std::vector<uint8_t> rows;  // rows holding a pending cell
-    bool any = false;
+    std::vector<Cell> cells;  // textRows rows of 80
+    std::vector<int> rows;    // pending cells on each row
+    int total = 0;            // pending cells on the page
   };
   std::array<PendingText, 2> pendingText;
   std::vector<uint8_t> presentBuffer;
@@ -105,7 +105,10 @@ struct Platform::Impl {
   void drawGlyph(int page, int row, int col, unsigned char ch, int fg, int bg);
   // Draws the pending text of `page` in the pixel rectangle top..bottom, left..right (any order,
   // any range).
-  void settleText(int page, int64_t top, int64_t bottom, int64_t left = 0, int64_t right = kTextColumns * 8 - 1);
+  void settleText(int page, int64_t top, int64_t bottom, int64_t left = 0, int64_t right = kTextColumns * 8 - 1) {
+    if (pendingText[page].total) drawPendingText(page, top, bottom, left, right);
+  }
+  void drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right);
   void settleText(int page) { settleText(page, 0, height - 1); }
   void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
   // Before a solid line on pixel row y from x a..b (a <= b) of the drawing page: the pending

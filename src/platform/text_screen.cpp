@@ -64,9 +64,8 @@ void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int
   }
 }
 
-void Platform::Impl::settleText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
   PendingText& t = pendingText[page];
-  if (!t.any) return;
   if (top > bottom) std::swap(top, bottom);
   if (left > right) std::swap(left, right);
   top = std::max<int64_t>(top, 0);
@@ -86,6 +85,8 @@ void Platform::Impl::settleText(int page, int64_t top, int64_t bottom, int64_t l
       PendingText::Cell& cell = cells[c];
       if (!cell.pending) continue;
       cell.pending = false;
+      --t.rows[r];
+      --t.total;
       const uint8_t* glyph = font + cell.ch * glyphRows;
       uint64_t bg = broadcast(cell.bg), differ = broadcast(cell.fg) ^ bg;
       uint8_t* pixel = rowPixels + c * 8;
@@ -95,14 +96,12 @@ void Platform::Impl::settleText(int page, int64_t top, int64_t bottom, int64_t l
         std::memcpy(pixel, &value, 8);
       }
     }
-    t.rows[r] = std::any_of(cells, cells + kTextColumns, [](const PendingText::Cell& c) { return c.pending; });
   }
-  t.any = std::find(t.rows.begin(), t.rows.end(), 1) != t.rows.end();
 }
 
 void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
   PendingText& t = pendingText[drawPage];
-  if (!t.any || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight || cellHeight > 16) return;
+  if (!t.total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight || cellHeight > 16) return;
   int64_t r = y / cellHeight;
   if (!t.rows[r]) return;
   int gy = static_cast<int>(y % cellHeight);
@@ -124,7 +123,7 @@ void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
   t.cells.assign(static_cast<size_t>(textRows) * kTextColumns, PendingText::Cell{});
   t.rows.assign(textRows, 0);
-  t.any = false;
+  t.total = 0;
 }
 
 int Platform::Impl::putText(int row, int col, std::string_view text, int fgColour, int bgColour) {
@@ -146,12 +145,12 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
     cell.ch = ch;
     cell.fg = f;
     cell.bg = b;
-    cell.pending = true;
     cell.lined = 0;
-  }
-  if (end > col) {
-    t.rows[row - 1] = 1;
-    t.any = true;
+    if (!cell.pending) {
+      cell.pending = true;
+      ++t.rows[row - 1];
+      ++t.total;
+    }
   }
   return end;
 }
