@@ -58,6 +58,12 @@ struct Platform::Impl {
   std::vector<uint8_t> presentBuffer;
   std::vector<uint8_t> lastPresented;
   std::array<uint32_t, 16> lastPresentedPalette{};
+  // Whether anything was drawn into each page since it was last presented, and what else the
+  // last presented picture was made of: the page shown and the cursor underline (-1 none, else
+  // its pixel row, column and colour packed).
+  std::array<bool, 2> touched{true, true};
+  int lastPresentedPage = -1;
+  int64_t lastPresentedCursor = -1;
   std::chrono::steady_clock::time_point lastPresent{};
 
   // Keyboard.
@@ -93,7 +99,10 @@ struct Platform::Impl {
 
   // Helpers used across the implementation files.
   int colourOf(int colour) const;
-  uint8_t* draw() { return pages[drawPage].data(); }
+  uint8_t* draw() {
+    touched[drawPage] = true;
+    return pages[drawPage].data();
+  }
   const uint8_t* drawConst() const { return pages[drawPage].data(); }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   void plot(int x, int y, int colour) {

@@ -35,6 +35,7 @@ void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int
   int f = colourOf(fgColour);
   int b = bgColour < 0 ? -1 : colourOf(bgColour);
   uint8_t* pixels = pages[page].data();
+  touched[page] = true;
   if (x0 >= 0 && x0 + 8 <= width && y0 >= 0 && y0 + cellHeight <= height) {
     // A cell inside the page is written a row at a time.
     uint64_t fg = broadcast(f), bg = broadcast(b < 0 ? 0 : b);
@@ -79,6 +80,7 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
+    touched[page] = true;
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
     PendingText::Cell* cells = &t.cells[r * kTextColumns];
     for (int c = firstCol; c <= lastCol; ++c) {
@@ -171,6 +173,7 @@ void Platform::Impl::scrollText() {
   settleText(drawPage);
   int rowBytes = width * cellHeight;
   auto& page = pages[drawPage];
+  touched[drawPage] = true;
   std::copy(page.begin() + rowBytes, page.begin() + rowBytes * textRows, page.begin());
   std::fill(page.begin() + rowBytes * (textRows - 1), page.begin() + rowBytes * textRows,
             static_cast<uint8_t>(colourOf(std::max(bg, 0))));
@@ -182,6 +185,7 @@ void Platform::Impl::scrollText() {
 void Platform::clearScreen() {
   Impl& p = *impl_;
   p.dropPendingText(p.drawPage);
+  p.touched[p.drawPage] = true;
   std::fill(p.pages[p.drawPage].begin(), p.pages[p.drawPage].end(), 0);
   p.shadows[p.drawPage].assign(p.textRows, std::string(kTextColumns, ' '));
   p.cursorRow = 1;
