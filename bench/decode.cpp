@@ -1,14 +1,17 @@
 // DoRcvPkt and the main loop's commit over 10,000 mixed monitor lines on a full station: positions,
 // objects, messages, bulletins, beacons, weather, grid squares and junk (and the shared traffic
-// capture when it is there). Reports lines per second.
+// capture when it is there). Reports lines per second, and the share of that the screen echo takes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../tests/support/test_station.h"
+#include "bench_stations.h"
 #include "core/text.h"
 #include "decode/decoder.h"
 #include "stations/list_maintenance.h"
@@ -58,24 +61,53 @@ std::vector<std::string> corpus() {
   return lines;
 }
 
+// A station with its own position and beacon, its lists filled by 2000 lines; returns the corpus.
+std::vector<std::string> fullStation(Station& st) {
+  st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
+  st.lists.latestList[0] = padTo("W1OWN     000000 @000000/own beacon", latestWidth);
+  st.lists.heardSlot = 1;
+  for (const std::string& line : syntheticLines(2000)) receive(st, line);
+  return corpus();
+}
+
 // state.range(0) = 1 runs while the map-border display holds the bottom row, which keeps the
 // bottom-row echo off: the cost of the echo is the difference.
 void BM_DecodeAndCommit(benchmark::State& state) {
   TestStation t;
   Station& st = t.st;
   if (state.range(0) == 1) st.map.bordersMode = true;
-  st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
-  st.lists.latestList[0] = padTo("W1OWN     000000 @000000/own beacon", latestWidth);
-  st.lists.heardSlot = 1;
-  std::vector<std::string> lines = corpus();
-  for (const std::string& line : syntheticLines(2000)) receive(st, line);  // a full station
+  std::vector<std::string> lines = fullStation(st);
   for (auto _ : state) {
     for (const std::string& line : lines) receive(st, line);
     st.transmit.outgoingLines.clear();
   }
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(lines.size()) * state.iterations(), benchmark::Counter::kIsRate);
+  if (state.range(0) == 0) benchGoal(state, "goal_lines_per_second", 1e6);
 }
 BENCHMARK(BM_DecodeAndCommit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The share of a line's cost that goes to its bottom-row echo and notice: each pass over the
+// corpus is timed with the echo and again with it held off.
+void BM_EchoShare(benchmark::State& state) {
+  TestStation t;
+  Station& st = t.st;
+  std::vector<std::string> lines = fullStation(st);
+  double withEcho = 0, without = 0;
+  auto timedPass = [&](bool echo) {
+    st.map.bordersMode = !echo;
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& line : lines) receive(st, line);
+    st.transmit.outgoingLines.clear();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    withEcho += timedPass(true);
+    without += timedPass(false);
+  }
+  state.counters["echo_share"] = withEcho > 0 ? std::max(0.0, withEcho - without) / withEcho : 0;
+  benchGoal(state, "goal_echo_share", 0.2);
+}
+BENCHMARK(BM_EchoShare)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The map redraw at 640x350: a map of 3000 vector records and 199 labels, drawn whole, the choice
-// of map over a list of 170 entries followed by its redraw, and the densest map the station ships
-// with, drawn over its own centre.
+// The map redraw at 640x350: a map of 3000 vector records and 199 labels, drawn whole, and the
+// same with the 78 stations of a full list plotted over it, the choice of map over a list of 170
+// entries followed by its redraw, and the densest map the station ships with, drawn over its own
+// centre.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,11 @@
 #include <random>
 #include <string>
 
+#include "bench_stations.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "map/map_list.h"
+#include "map/plotting.h"
 #include "map/projection.h"
 #include "map/redraw.h"
 #include "map/vectors.h"
@@ -100,6 +103,20 @@ void BM_FullRedraw(benchmark::State& state) {
   state.counters["labels"] = b.st.map.slots[b.st.map.currentSlot].labelCount;
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// The whole map page as the station redraws it: the vectors and labels, then the 78 stations.
+void BM_FullRedrawWithStations(benchmark::State& state) {
+  BenchStation b;
+  fillBenchStations(b.st);
+  for (auto _ : state) {
+    PltLines(b.st, b.st.map.currentSlot);
+    plotAllStations(b.st);
+    benchmark::DoNotOptimize(b.platform.point(320, 175));
+  }
+  state.counters["stations"] = b.st.lists.positionCount + 1;
+  benchGoal(state, "goal_ms", 0.3);
+}
+BENCHMARK(BM_FullRedrawWithStations)->Unit(benchmark::kMillisecond);
 
 void BM_ChooseMapOver170(benchmark::State& state) {
   BenchStation b;

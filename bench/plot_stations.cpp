@@ -6,11 +6,10 @@
 #include <chrono>
 #include <string>
 
+#include "bench_stations.h"
 #include "core/station_state.h"
-#include "core/text.h"
 #include "map/plotting.h"
 #include "map/projection.h"
-#include "stations/position_text.h"
 
 namespace {
 
@@ -23,19 +22,6 @@ PlatformOptions options() {
   return o;
 }
 
-std::string stationRecord(int i) {
-  const char symbols[] = ">-_'\\lk#/W";
-  char symbol = symbols[i % 10];
-  PositionText p = formatPosition(38.3f + (i % 9) * 0.05f, 76.2f + (i / 9) * 0.07f);
-  std::string motion = zeroPad((i * 37) % 360 + 1, 3) + "/" + zeroPad(i % 60, 3);
-  std::string comment = symbol == '\\' ? "/" + zeroPad((i * 53) % 360 + 1, 3) + "/008" : " mobile station";
-  if (symbol == 'l') motion = "412/325";
-  std::string kind = i % 7 == 0 ? "*" : "@";
-  return padTo(padTo("K" + std::to_string(i) + "ABC", 9) + " 201430 " + kind + "2014" + zeroPad(i % 30, 2) + "/" +
-                   p.latitude + "/" + p.longitude + std::string(1, symbol) + motion + comment,
-               80);
-}
-
 void BM_PlotAllStations(benchmark::State& state) {
   Platform platform(options());
   platform.setMode(640, 350, 16);
@@ -46,12 +32,8 @@ void BM_PlotAllStations(benchmark::State& state) {
   st.map.view.centreLon = 76.5f;
   st.map.view.scale = 32;
   updateViewFactors(st);
-  st.time.clockStamp = "201432";
-  st.settings.deadReckoning = true;
-  st.screen.screenCode = ScreenCode::MAP;
+  fillBenchStations(st);
   StationTables& t = st.lists;
-  for (int i = 0; i <= maxStations; ++i) t.positionList[i] = stationRecord(i);
-  t.positionCount = maxStations;
   double microseconds = 0;
   for (auto _ : state) {
     platform.clearScreen();
@@ -66,6 +48,7 @@ void BM_PlotAllStations(benchmark::State& state) {
   // Each station is plotted, then drawn as a trail and again as its new state.
   double stations = static_cast<double>(state.iterations()) * (t.positionCount + 1);
   state.counters["us_per_station"] = stations > 0 ? microseconds / stations : 0;
+  benchGoal(state, "goal_us_per_station", 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -121,30 +122,46 @@ std::string numberText(double value) {
 double val(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  size_t first = i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   bool digits = false;
   bool point = false;
+  // The digits as a whole number and how many stand after the point, for the common short field.
+  uint64_t whole = 0;
+  int significant = 0, decimals = 0;
   while (i < text.size()) {
     char c = text[i];
     if (std::isdigit(static_cast<unsigned char>(c))) {
       digits = true;
+      if (whole || c != '0') ++significant;
+      whole = whole * 10 + static_cast<uint64_t>(c - '0');
+      decimals += point;
+      if (significant > 15) whole = 0;
     } else if (c == '.' && !point) {
       point = true;
     } else {
       break;
     }
-    number += c;
     ++i;
   }
   if (!digits) return 0;
-  if (i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  bool exponentFollows = i + 1 < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd');
+  if (!exponentFollows && significant <= 15 && decimals <= 15) {
+    // Both numbers are exact in a double, so one division rounds as reading the text would.
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double value = static_cast<double>(whole) / kTens[decimals];
+    return negative ? -value : value;
+  }
+  std::string number(text.substr(first, i - first));
+  if (exponentFollows) {
     size_t j = i + 1;
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
-    size_t first = j;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - first < 4) exponent += text[j++];
-    if (j > first) number += exponent;
+    size_t from = j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) && j - from < 4) exponent += text[j++];
+    if (j > from) number += exponent;
   }
   double result = std::strtod(number.c_str(), nullptr);
   if (!std::isfinite(result)) return 0;

@@ -311,13 +311,17 @@ void drawShowJustTitle(Station& st) {
 }
 
 float reportAgeHours(const Station& st, std::string_view stamp) {
-  auto hours = [](std::string_view digits) {
-    return 24 * static_cast<float>(val(mid(digits, 1, 2))) + static_cast<float>(val(mid(digits, 3, 2))) +
-           static_cast<float>(val(mid(digits, 5, 2))) / 60;
+  // Columns from..from+length-1 (from 1) of the text, as far as it goes.
+  auto part = [](std::string_view text, size_t from, size_t length) {
+    return from - 1 < text.size() ? text.substr(from - 1, length) : std::string_view();
+  };
+  auto hours = [&part](std::string_view digits) {
+    return 24 * static_cast<float>(val(part(digits, 1, 2))) + static_cast<float>(val(part(digits, 3, 2))) +
+           static_cast<float>(val(part(digits, 5, 2))) / 60;
   };
   float now = hours(st.time.clockStamp);
-  float then = hours(mid(stamp, 2, 6));
-  std::string kind = mid(stamp, 1, 1), zone = mid(stamp, 8, 1);
+  float then = hours(part(stamp, 2, 6));
+  std::string_view kind = part(stamp, 1, 1), zone = part(stamp, 8, 1);
   bool utcStamp = kind == "Z" || zone == "z";
   bool localStamp = kind == "@" || kind == "*" || zone == "/";
   if (!st.identity.clockIsUtc && utcStamp) then += st.identity.timeZone;

@@ -502,11 +502,9 @@ std::string traceNumber(float v) { return numberText(v == v ? v : 0); }
 
 const std::array<std::string_view, 22>& smallGlyphs() { return smallGlyphTexts; }
 
-void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
-                float width) {
-  char s = symbol.empty() ? ' ' : symbol[0];
-  st.errors.traceText = "DrawSymbol=" + std::string(1, s) + "  CSE,SPD=" + traceNumber(course) + traceNumber(speed);
-  if (!(x == x) || !(y == y)) return;
+namespace {
+
+void drawSymbolAt(Station& st, char s, float course, float speed, float x, float y, int colour, float width) {
   Icon icon{st, std::round(x), std::round(y), s == 'l' ? colour : (colour & 15)};
   if (s >= '0' && s <= '9') {
     numberedBox(icon, s - '0');
@@ -519,6 +517,30 @@ void DrawSymbol(Station& st, std::string_view symbol, float course, float speed,
     } else {
       drawGlyph(icon, s, course);
     }
+  }
+}
+
+}  // namespace
+
+void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
+                float width) {
+  char s = symbol.empty() ? ' ' : symbol[0];
+  // The trace names the symbol and its course and speed; the numbers are written out only when
+  // the trace can be read: after a symbol that cannot be placed, or an error trapped while drawing.
+  static constexpr std::string_view traceLabel = "DrawSymbol=";
+  auto fullTrace = [&] {
+    st.errors.traceText = std::string(traceLabel) + s + "  CSE,SPD=" + traceNumber(course) + traceNumber(speed);
+  };
+  if (!(x == x) || !(y == y)) {
+    fullTrace();
+    return;
+  }
+  st.errors.traceText = traceLabel;
+  try {
+    drawSymbolAt(st, s, course, speed, x, y, colour, width);
+  } catch (...) {
+    if (st.errors.traceText == traceLabel) fullTrace();
+    throw;
   }
   st.errors.traceText = "Finished Draw Symbol";
 }

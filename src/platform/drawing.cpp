@@ -41,6 +41,10 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
                 int skipFirst) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  // A solid row of pixels settles the text under it itself, below; anything else first draws the
+  // text cells it may cross.
+  bool solidRow = dy == 0 && dx != 0 && style.bits == 0xFFFF;
+  if (!solidRow) p.settleText(p.drawPage, y1, y2, x1, x2);
   if (n == 0) {
     if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
     return;
@@ -64,6 +68,7 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   bool straight = minorDelta == 0;
   if (straight && xMajor && style.bits == 0xFFFF && minorStart >= 0 && minorStart < p.height) {
     int64_t a = start + dir * lo, b = start + dir * hi;
+    p.lineOverPendingText(minorStart, std::min(a, b), std::max(a, b), colour);
     uint8_t* row = p.draw() + minorStart * p.width;
     std::fill(row + std::min(a, b), row + std::max(a, b) + 1, static_cast<uint8_t>(colour));
     style.step += static_cast<int>((n + 1 - lo) & 15);
@@ -148,10 +153,14 @@ double normalAngle(double a) {
 
 }  // namespace
 
-void Platform::pset(int x, int y, int colour) { impl_->plot(x, y, impl_->colourOf(colour)); }
+void Platform::pset(int x, int y, int colour) {
+  impl_->settleDrawPage(y, y);
+  impl_->plot(x, y, impl_->colourOf(colour));
+}
 
 int Platform::point(int x, int y) const {
   if (!impl_->inside(x, y)) return -1;
+  impl_->settleDrawPage(y, y);
   return impl_->drawConst()[y * impl_->width + x];
 }
 
@@ -183,6 +192,7 @@ void Platform::fillBox(int x1, int y1, int x2, int y2, int colour) {
   int c = p.colourOf(colour);
   int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), p.width - 1);
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), p.height - 1);
+  p.settleText(p.drawPage, top, bottom, left, right);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) p.draw()[y * p.width + x] = static_cast<uint8_t>(c);
   }
@@ -214,6 +224,7 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   int64_t rx = std::llround(rxd), ry = std::llround(ryd);
   // Nothing of it can be on the page: its box is off the page, or the page is inside it.
   if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
+  p.settleDrawPage(y - ry, y + ry);
   auto insideEllipse = [&](double px, double py) {
     double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
     return ex * ex + ey * ey < 0.98;
@@ -249,6 +260,7 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
 void Platform::paint(int x, int y, int fill, int border) {
   Impl& p = *impl_;
   if (!p.inside(x, y)) return;
+  p.settleText(p.drawPage);
   uint8_t f = static_cast<uint8_t>(p.colourOf(fill)), b = static_cast<uint8_t>(p.colourOf(border));
   uint8_t* page = p.draw();
   const int w = p.width, h = p.height;
@@ -285,6 +297,7 @@ PixelBlock Platform::getBlock(int x1, int y1, int x2, int y2) const {
   const Impl& p = *impl_;
   int left = std::clamp(std::min(x1, x2), 0, p.width - 1), right = std::clamp(std::max(x1, x2), 0, p.width - 1);
   int top = std::clamp(std::min(y1, y2), 0, p.height - 1), bottom = std::clamp(std::max(y1, y2), 0, p.height - 1);
+  impl_->settleDrawPage(top, bottom);
   PixelBlock block;
   block.width = right - left + 1;
   block.height = bottom - top + 1;
@@ -300,6 +313,7 @@ namespace {
 void putBlock(Platform::Impl& p, int x, int y, const PixelBlock& block, bool exclusiveOr) {
   if (block.width <= 0 || block.height <= 0) return;
   if (block.pixels.size() < static_cast<size_t>(block.width) * block.height) return;
+  p.settleDrawPage(y, static_cast<int64_t>(y) + block.height - 1);
   for (int by = 0; by < block.height; ++by) {
     int64_t py = static_cast<int64_t>(y) + by;
     if (py < 0 || py >= p.height) continue;

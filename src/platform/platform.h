@@ -152,8 +152,11 @@ class Backend {
   // Shows the visible page. `pixels` is width*height palette indices (row-major, 0..15);
   // `palette` is the 16 entries as 0xRRGGBB. Called at most every 16 ms and only when the picture
   // changed; a window repaints itself from the last picture on resize or expose. A 640x350 page is
-  // shown at 4:3 (pixels taller than wide), scaled by whole multiples across.
-  virtual void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette) = 0;
+  // shown at 4:3 (pixels taller than wide), scaled by whole multiples across. Only the pixel rows
+  // firstRow..lastRow differ from the picture presented before (all rows the first time, after a
+  // mode change or a palette change).
+  virtual void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette,
+                       int firstRow, int lastRow) = 0;
   // Pumps window events without waiting; appends the keys typed, each in inkey() form.
   virtual void pumpEvents(std::vector<std::string>& keys) = 0;
   // The person asked to end the program (closed the window).

@@ -39,9 +39,32 @@ struct Platform::Impl {
   int fg = 15;
   int bg = 0;
   bool cursorVisible = false;
+  // Opaque text cells printed but not yet drawn into their page's pixels, per page. A cell is
+  // drawn when its pixels are next needed (read, drawn over, scrolled, presented or saved), so a
+  // row printed many times between two frames costs one drawing.
+  struct PendingText {
+    struct Cell {
+      uint8_t ch = 0, fg = 0, bg = 0;
+      bool pending = false;
+      // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
+      // and their colours (row boxes outline text rows this way); only read where `lined` is set.
+      uint16_t lined = 0;
+      std::array<uint8_t, 16> lineColour{};
+    };
+    std::vector<Cell> cells;  // textRows rows of 80
+    std::vector<int> rows;    // pending cells on each row
+    int total = 0;            // pending cells on the page
+  };
+  std::array<PendingText, 2> pendingText;
   std::vector<uint8_t> presentBuffer;
   std::vector<uint8_t> lastPresented;
   std::array<uint32_t, 16> lastPresentedPalette{};
+  // Whether anything was drawn into each page since it was last presented, and what else the
+  // last presented picture was made of: the page shown and the cursor underline (-1 none, else
+  // its pixel row, column and colour packed).
+  std::array<bool, 2> touched{true, true};
+  int lastPresentedPage = -1;
+  int64_t lastPresentedCursor = -1;
   std::chrono::steady_clock::time_point lastPresent{};
 
   // Keyboard.
@@ -79,7 +102,10 @@ struct Platform::Impl {
 
   // Helpers used across the implementation files.
   int colourOf(int colour) const;
-  uint8_t* draw() { return pages[drawPage].data(); }
+  uint8_t* draw() {
+    touched[drawPage] = true;
+    return pages[drawPage].data();
+  }
   const uint8_t* drawConst() const { return pages[drawPage].data(); }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   void plot(int x, int y, int colour) {
@@ -88,8 +114,24 @@ struct Platform::Impl {
   void resetPalette();
   void resetText();
   std::array<uint32_t, 16> paletteRgb() const;
-  void drawGlyph(int row, int col, unsigned char ch, int fg, int bg);
+  void drawGlyph(int page, int row, int col, unsigned char ch, int fg, int bg);
+  // Draws the pending text of `page` in the pixel rectangle top..bottom, left..right (any order,
+  // any range).
+  void settleText(int page, int64_t top, int64_t bottom, int64_t left = 0, int64_t right = kTextColumns * 8 - 1) {
+    if (pendingText[page].total) drawPendingText(page, top, bottom, left, right);
+  }
+  void drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right);
+  void settleText(int page) { settleText(page, 0, height - 1); }
+  void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
+  // Before a solid line on pixel row y from x a..b (a <= b) of the drawing page: the pending
+  // cells it crosses whole take the line into their drawing, the others are drawn now.
+  void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
+  void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
+  // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
+  bool queuedCell(int row, int bgColour) const { return bgColour >= 0 && row * cellHeight <= height; }
+  // Prints `text` from (row, col) on to column 80 at most; returns the column after it.
+  int putText(int row, int col, std::string_view text, int fg, int bg);
   void scrollText();
   void present(bool force);
 };

@@ -2,6 +2,8 @@
 // --display selects ("VGA" can do everything, "EGA" lacks the 350-line mode, "CGA" has only the
 // 640x200 two-colour mode and one page).
 
+#include <cstring>
+
 #include "platform/platform_impl.h"
 
 namespace {
@@ -42,6 +44,9 @@ std::array<uint32_t, 16> Platform::Impl::paletteRgb() const {
 
 void Platform::Impl::resetText() {
   for (auto& shadow : shadows) shadow.assign(textRows, std::string(kTextColumns, ' '));
+  dropPendingText(0);
+  dropPendingText(1);
+  touched = {true, true};
   cursorRow = 1;
   cursorCol = 1;
 }
@@ -98,25 +103,48 @@ void Platform::setPalette(int index, int colour) {
 
 uint32_t Platform::paletteColour(int index) const { return egaRgb(impl_->palette[index & 15]); }
 
-const std::vector<uint8_t>& Platform::pagePixels(int page) const { return impl_->pages[page & 1]; }
+const std::vector<uint8_t>& Platform::pagePixels(int page) const {
+  impl_->settleText(page & 1);
+  return impl_->pages[page & 1];
+}
 
 void Platform::Impl::present(bool force) {
   if (backend->isHeadless()) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && now - lastPresent < std::chrono::duration<double>(kPresentEvery)) return;
   lastPresent = now;
-  presentBuffer = pages[visiblePage];
+  settleText(visiblePage);
   // The text cursor blinks as an underline in the cell it stands in, drawn over the page.
   bool blinkOn = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 266 % 2;
-  if (cursorVisible && blinkOn && visiblePage == drawPage) {
-    int col = std::min(cursorCol, kTextColumns);
-    int y = cursorRow * cellHeight - 2;
-    for (int x = (col - 1) * 8; x < col * 8 && y >= 0 && y < height; ++x) presentBuffer[y * width + x] = colourOf(fg);
-  }
-  // An unchanged picture is not sent again; the window repaints itself from the last one.
+  int64_t cursor = -1;
+  int cursorY = cursorRow * cellHeight - 2, col = std::min(cursorCol, kTextColumns);
+  if (cursorVisible && blinkOn && visiblePage == drawPage && cursorY >= 0 && cursorY < height)
+    cursor = (static_cast<int64_t>(cursorY) << 16) | (col << 8) | colourOf(fg);
   std::array<uint32_t, 16> rgb = paletteRgb();
-  if (presentBuffer == lastPresented && rgb == lastPresentedPalette) return;
-  backend->present(presentBuffer.data(), width, height, rgb);
+  // Nothing drawn, the same page and cursor: the picture is the one shown, without comparing it.
+  if (!touched[visiblePage] && visiblePage == lastPresentedPage && cursor == lastPresentedCursor &&
+      rgb == lastPresentedPalette)
+    return;
+  touched[visiblePage] = false;
+  lastPresentedPage = visiblePage;
+  lastPresentedCursor = cursor;
+  presentBuffer = pages[visiblePage];
+  if (cursor >= 0) {
+    for (int x = (col - 1) * 8; x < col * 8; ++x)
+      presentBuffer[cursorY * width + x] = static_cast<uint8_t>(colourOf(fg));
+  }
+  // Only the rows that differ from the last picture are sent; an unchanged picture is not sent
+  // again (the window repaints itself from the last one).
+  int first = 0, last = height - 1;
+  if (presentBuffer.size() == lastPresented.size() && rgb == lastPresentedPalette) {
+    auto rowDiffers = [&](int y) {
+      return std::memcmp(presentBuffer.data() + y * width, lastPresented.data() + y * width, width) != 0;
+    };
+    while (first < height && !rowDiffers(first)) ++first;
+    if (first == height) return;
+    while (last > first && !rowDiffers(last)) --last;
+  }
+  backend->present(presentBuffer.data(), width, height, rgb, first, last);
   lastPresented = presentBuffer;
   lastPresentedPalette = rgb;
 }

@@ -39,6 +39,7 @@ bool Platform::writePng(const std::string& path) const {
       }
       png_set_PLTE(writer.png, writer.info, colours, 16);
       png_write_info(writer.png, writer.info);
+      impl_->settleText(p.visiblePage);
       const uint8_t* pixels = p.pages[p.visiblePage].data();
       for (int y = 0; y < p.height; ++y) png_write_row(writer.png, pixels + static_cast<size_t>(y) * p.width);
       png_write_end(writer.png, writer.info);

@@ -28,18 +28,20 @@ uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint
 
 }  // namespace
 
-void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour, int bgColour) {
+void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int fgColour, int bgColour) {
   const uint8_t* glyph = cellHeight >= 14 ? &fontdata::kFont8x14[ch * 14] : &fontdata::kFont8x8[ch * 8];
   int glyphRows = cellHeight >= 14 ? 14 : 8;
   int x0 = (col - 1) * 8, y0 = (row - 1) * cellHeight;
   int f = colourOf(fgColour);
   int b = bgColour < 0 ? -1 : colourOf(bgColour);
+  uint8_t* pixels = pages[page].data();
+  touched[page] = true;
   if (x0 >= 0 && x0 + 8 <= width && y0 >= 0 && y0 + cellHeight <= height) {
-    // Every list line and echo goes through here: a cell inside the page is written a row at a time.
+    // A cell inside the page is written a row at a time.
     uint64_t fg = broadcast(f), bg = broadcast(b < 0 ? 0 : b);
     for (int gy = 0; gy < cellHeight; ++gy) {
       uint64_t mask = kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0];
-      uint8_t* pixel = draw() + (y0 + gy) * width + x0;
+      uint8_t* pixel = pixels + (y0 + gy) * width + x0;
       uint64_t old = 0;
       if (b < 0) std::memcpy(&old, pixel, 8);
       uint64_t value = (fg & mask) | ((b < 0 ? old : bg) & ~mask);
@@ -47,28 +49,131 @@ void Platform::Impl::drawGlyph(int row, int col, unsigned char ch, int fgColour,
     }
     return;
   }
+  auto plotOn = [&](int x, int y, int colour) {
+    if (inside(x, y)) pixels[y * width + x] = static_cast<uint8_t>(colour);
+  };
   for (int gy = 0; gy < cellHeight; ++gy) {
     uint8_t bits = gy < glyphRows ? glyph[gy] : 0;
     for (int gx = 0; gx < 8; ++gx) {
       bool on = (bits >> (7 - gx)) & 1;
       if (on) {
-        plot(x0 + gx, y0 + gy, f);
+        plotOn(x0 + gx, y0 + gy, f);
       } else if (b >= 0) {
-        plot(x0 + gx, y0 + gy, b);
+        plotOn(x0 + gx, y0 + gy, b);
       }
     }
   }
 }
 
+void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  PendingText& t = pendingText[page];
+  if (top > bottom) std::swap(top, bottom);
+  if (left > right) std::swap(left, right);
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
+  left = std::max<int64_t>(left, 0);
+  right = std::min<int64_t>(right, kTextColumns * 8 - 1);
+  if (top > bottom || left > right) return;
+  const bool tall = cellHeight >= 14;
+  const uint8_t* font = tall ? fontdata::kFont8x14 : fontdata::kFont8x8;
+  const int glyphRows = tall ? 14 : 8;
+  const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
+  for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
+    if (!t.rows[r]) continue;
+    touched[page] = true;
+    uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
+    PendingText::Cell* cells = &t.cells[r * kTextColumns];
+    for (int c = firstCol; c <= lastCol; ++c) {
+      PendingText::Cell& cell = cells[c];
+      if (!cell.pending) continue;
+      cell.pending = false;
+      --t.rows[r];
+      --t.total;
+      const uint8_t* glyph = font + cell.ch * glyphRows;
+      uint64_t bg = broadcast(cell.bg), differ = broadcast(cell.fg) ^ bg;
+      uint8_t* pixel = rowPixels + c * 8;
+      for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
+        uint64_t value = (cell.lined >> gy) & 1 ? broadcast(cell.lineColour[gy])
+                                                : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
+        std::memcpy(pixel, &value, 8);
+      }
+    }
+  }
+}
+
+void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
+  PendingText& t = pendingText[drawPage];
+  if (!t.total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight || cellHeight > 16) return;
+  int64_t r = y / cellHeight;
+  if (!t.rows[r]) return;
+  int gy = static_cast<int>(y % cellHeight);
+  a = std::max<int64_t>(a, 0);
+  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
+  for (int64_t c = a / 8; c <= b / 8; ++c) {
+    PendingText::Cell& cell = t.cells[r * kTextColumns + c];
+    if (!cell.pending) continue;
+    if (c * 8 >= a && c * 8 + 7 <= b) {
+      cell.lined = static_cast<uint16_t>(cell.lined | (1u << gy));
+      cell.lineColour[gy] = static_cast<uint8_t>(colour);
+    } else {
+      settleText(drawPage, y, y, c * 8, c * 8 + 7);
+    }
+  }
+}
+
+void Platform::Impl::dropPendingText(int page) {
+  PendingText& t = pendingText[page];
+  t.cells.assign(static_cast<size_t>(textRows) * kTextColumns, PendingText::Cell{});
+  t.rows.assign(textRows, 0);
+  t.total = 0;
+}
+
+int Platform::Impl::putText(int row, int col, std::string_view text, int fgColour, int bgColour) {
+  if (row < 1 || row > textRows || col < 1) return col;
+  int end = std::min<int>(kTextColumns + 1, col + static_cast<int>(text.size()));
+  if (!queuedCell(row, bgColour)) {
+    for (int c = col; c < end; ++c) putChar(row, c, static_cast<unsigned char>(text[c - col]), fgColour, bgColour);
+    return end;
+  }
+  // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
+  uint8_t f = static_cast<uint8_t>(colourOf(fgColour)), b = static_cast<uint8_t>(colourOf(bgColour));
+  PendingText& t = pendingText[drawPage];
+  std::string& shadow = shadows[drawPage][row - 1];
+  PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns];
+  for (int c = col; c < end; ++c) {
+    unsigned char ch = static_cast<unsigned char>(text[c - col]);
+    shadow[c - 1] = static_cast<char>(ch);
+    PendingText::Cell& cell = cells[c - 1];
+    cell.ch = ch;
+    cell.fg = f;
+    cell.bg = b;
+    cell.lined = 0;
+    if (!cell.pending) {
+      cell.pending = true;
+      ++t.rows[row - 1];
+      ++t.total;
+    }
+  }
+  return end;
+}
+
 void Platform::Impl::putChar(int row, int col, unsigned char ch, int fgColour, int bgColour) {
   if (row < 1 || row > textRows || col < 1 || col > kTextColumns) return;
-  drawGlyph(row, col, ch, fgColour, bgColour);
+  if (queuedCell(row, bgColour)) {
+    putText(row, col, std::string_view(reinterpret_cast<const char*>(&ch), 1), fgColour, bgColour);
+    return;
+  }
   shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
+  // A see-through cell is drawn over what the cell shows now.
+  settleDrawPage(static_cast<int64_t>(row - 1) * cellHeight, static_cast<int64_t>(row) * cellHeight - 1);
+  drawGlyph(drawPage, row, col, ch, fgColour, bgColour);
 }
 
 void Platform::Impl::scrollText() {
+  settleText(drawPage);
   int rowBytes = width * cellHeight;
   auto& page = pages[drawPage];
+  touched[drawPage] = true;
   std::copy(page.begin() + rowBytes, page.begin() + rowBytes * textRows, page.begin());
   std::fill(page.begin() + rowBytes * (textRows - 1), page.begin() + rowBytes * textRows,
             static_cast<uint8_t>(colourOf(std::max(bg, 0))));
@@ -79,6 +184,8 @@ void Platform::Impl::scrollText() {
 
 void Platform::clearScreen() {
   Impl& p = *impl_;
+  p.dropPendingText(p.drawPage);
+  p.touched[p.drawPage] = true;
   std::fill(p.pages[p.drawPage].begin(), p.pages[p.drawPage].end(), 0);
   p.shadows[p.drawPage].assign(p.textRows, std::string(kTextColumns, ' '));
   p.cursorRow = 1;
@@ -89,11 +196,7 @@ void Platform::printAt(int row, int col, std::string_view text, int fg, int bg) 
   Impl& p = *impl_;
   if (row < 1 || row > p.textRows) return;
   col = std::max(col, 1);
-  int c = col;
-  for (char ch : text) {
-    if (c > kTextColumns) break;
-    p.putChar(row, c++, static_cast<unsigned char>(ch), fg, bg);
-  }
+  int c = p.putText(row, col, text, fg, bg);
   p.cursorRow = row;
   p.cursorCol = std::min(c, kTextColumns + 1);
 }

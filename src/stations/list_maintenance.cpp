@@ -29,11 +29,20 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
     std::string_view record = table[i];
-    bool match = record.size() >= static_cast<size_t>(keyWidth) ? field(record, positionField::lookupKey) == key
-                                                                : padTo(record, keyWidth) == key;
+    bool match = record.size() >= static_cast<size_t>(keyWidth)
+                     ? record[0] == key[0] && field(record, positionField::lookupKey) == key
+                     : padTo(record, keyWidth) == key;
     if (match) return i;
   }
   return -1;
+}
+
+// Records from+1..to move down to from..to-1; record `to` keeps its text. The strings are moved
+// round rather than copied one by one.
+void shiftDownOne(std::array<std::string, kTableRows>& table, int from, int to) {
+  if (from >= to) return;
+  std::rotate(table.begin() + from, table.begin() + from + 1, table.begin() + to + 1);
+  table[to] = table[to - 1];
 }
 
 // Moves the heard counts of entries from+1..to down to from..to-1, in hour slots 1..lastSlot.
@@ -50,10 +59,8 @@ void shiftHeardDown(StationTables& t, int from, int to, int lastSlot) {
 void shiftLatestDown(Station& st, int from, int to) {
   StationTables& t = st.lists;
   int top = std::min(to, kTableRows - 1);
-  for (int i = from; i < top; ++i) {
-    t.latestList[i] = t.latestList[i + 1];
-    if (!st.settings.dxMode) t.headerList[i] = t.headerList[i + 1];
-  }
+  shiftDownOne(t.latestList, from, top);
+  if (!st.settings.dxMode) shiftDownOne(t.headerList, from, top);
   shiftHeardDown(t, from, top, t.heardSlot);
 }
 
@@ -123,7 +130,7 @@ void appendAll(Station& st, std::string_view record) {
     std::string mark = rtrim(t.beaconLogMark);
     if (mark.empty() || mark == rtrim(t.allList[1]) || mark == rtrim(t.allList[2])) t.beaconLogDue = true;
     t.allCount = maxAllRecords;
-    for (int i = 1; i < maxAllRecords; ++i) t.allList[i] = t.allList[i + 1];
+    shiftDownOne(t.allList, 1, maxAllRecords);
   }
   t.allList[t.allCount] = padTo(record, allWidth);
 }
@@ -161,8 +168,8 @@ bool deletePosition(Station& st, int index) {
   }
   int oldCount = t.positionCount;
   t.positionCount -= 1;
+  shiftDownOne(t.positionList, k, oldCount);
   for (int i = k; i < oldCount; ++i) {
-    t.positionList[i] = t.positionList[i + 1];
     t.specialMark[i] = t.specialMark[i + 1];
     if (i + 1 < objectScheduleRows) {
       t.objectInterval[i] = t.objectInterval[i + 1];

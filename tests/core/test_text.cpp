@@ -1,6 +1,9 @@
 // Text and number helpers: column access that never overruns and the program's number forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "core/text.h"
 
 TEST(Text, ColumnReadsNeverOverrun) {
@@ -62,4 +65,12 @@ TEST(Text, ReadsNumbersLikeTheFiles) {
                {"12/34", 12},  {"abc", 0},    {"1E3", 1000}, {"7E", 7},    {"+8", 8},
                {"1.2.3", 1.2}, {"-", 0},      {"045", 45}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.value) << c.text;
+  // Short fields are read without the library's conversion: the value must be the very double the
+  // text stands for, to the last bit, on both sides of the length where the library takes over.
+  for (const char* text : {"0.1", "3859.12", "-077.0123", "0.0005", "999999999999999", "1234567890.12345",
+                           "12345678901234567", "0.1234567890123456789", "-0", "2.5E-3", "100000000000000000000"}) {
+    double expected = std::strtod(text, nullptr);
+    EXPECT_EQ(val(text), expected) << text;
+    EXPECT_EQ(std::signbit(val(text)), std::signbit(expected)) << text;
+  }
 }

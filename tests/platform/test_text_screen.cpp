@@ -100,3 +100,30 @@ TEST_F(TextScreen, VisibleTextIsThePageShown) {
 }
 
 }  // namespace
+
+// Text and drawing land on the page in the order they were made, however the cells are kept
+// until their pixels are needed: a line over a printed cell shows over it, a cell printed again
+// covers the line, a see-through glyph adds to what is there, and a scroll carries the pixels.
+TEST_F(TextScreen, TextAndDrawingKeepTheirOrder) {
+  p.printAt(2, 1, "B", 14, 1);
+  std::string freshB = picture(p, 0, 14, 7, 27);
+  p.printAt(1, 1, "A", 14, 1);
+  p.line(0, 5, 7, 5, 4);
+  EXPECT_EQ(picture(p, 0, 5, 7, 5), "44444444\n");
+  p.printAt(1, 1, "B", 14, 1);
+  EXPECT_EQ(picture(p, 0, 0, 7, 13), freshB);
+  p.printAt(1, 1, "A", 14, 1);
+  p.printAt(1, 1, "_", 2, -1);  // the underscore over the A
+  std::string both = picture(p, 0, 0, 7, 13);
+  EXPECT_NE(both.find('E'), std::string::npos);
+  EXPECT_NE(both.find('2'), std::string::npos);
+  p.printAt(25, 1, "B", 14, 1);
+  p.locate(25, 2);
+  p.print("", true);  // scrolls: the B of row 25 moves to row 24
+  EXPECT_EQ(picture(p, 0, 23 * 14, 7, 24 * 14 - 1), freshB);
+  p.printAt(3, 1, "A", 14, 1);
+  p.clearScreen();
+  EXPECT_EQ(p.point(3, 2 * 14 + 5), 0);
+  p.printAt(1, 1, "A", 14, 1);
+  EXPECT_EQ(p.pagePixels(0)[4 * 640 + 2], 14);  // a pixel of the A's left stroke
+}

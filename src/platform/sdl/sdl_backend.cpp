@@ -87,11 +87,22 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette) override {
+  void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette, int firstRow,
+               int lastRow) override {
+    bool fresh = !texture_ || textureWidth_ != width || textureHeight_ != height;
     if (!ensureTexture(width, height)) return;
+    if (fresh) {
+      firstRow = 0;
+      lastRow = height - 1;
+    }
+    firstRow = std::clamp(firstRow, 0, height - 1);
+    lastRow = std::clamp(lastRow, firstRow, height - 1);
+    // Only the rows that changed are converted and uploaded.
     rgb_.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | palette[pixels[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, rgb_.data(), width * 4);
+    size_t from = static_cast<size_t>(firstRow) * width, to = static_cast<size_t>(lastRow + 1) * width;
+    for (size_t i = from; i < to; ++i) rgb_[i] = 0xFF000000u | palette[pixels[i] & 15];
+    SDL_Rect rows{0, firstRow, width, lastRow - firstRow + 1};
+    SDL_UpdateTexture(texture_, &rows, rgb_.data() + from, width * 4);
     repaint();
   }
 
