@@ -41,7 +41,7 @@ void stopWeatherReporting(Station& st) {
 
 }  // namespace
 
-void enterDfBearing(Station& st, std::string& record) {
+void enterDfBearing(Station& st, std::string& record, bool ownStation) {
   using namespace positionField;
   std::string answer = typedAnswer(st, "DF Bearing (0=OMNI, 360=N. End with R if Relative, M if Mag)");
   if (answer.empty() || answer == "0") {
@@ -61,16 +61,20 @@ void enterDfBearing(Station& st, std::string& record) {
   if (key.empty()) key = "8";
   std::string nrq = key.size() == 1 && key[0] >= '1' && key[0] <= '8' ? "90" + key : "000";
   key = promptKey(st, "(P)ermanent  or  (T)emporary (canceled after 3 hrs)(T)? _");
-  if (key != "P") st.df.beamHeadingTime = st.platform.timer();
-  st.transmit.nextPositTime = st.platform.timer();
-  st.transmit.positInterval = 5;
+  // The time-out, the fresh report and the weather station are the own station's: a bearing typed
+  // for an object changes none of them.
+  if (ownStation && key != "P") st.df.beamHeadingTime = st.platform.timer();
+  if (ownStation) {
+    st.transmit.nextPositTime = st.platform.timer();
+    st.transmit.positInterval = 5;
+  }
   std::string frequency = typedAnswer(st, "What frequency", 11);
   std::string comment = "/" + zeroPad(bearing, 3) + "/" + nrq + "/DF-BRG/QAL";
   if (!frequency.empty()) comment += " on " + frequency;
   setFlag(record, symbol, symbolDirectionFinder);
   setField(record, positionField::comment, comment);
   clearPromptLine(st);
-  stopWeatherReporting(st);
+  if (ownStation) stopWeatherReporting(st);
 }
 
 void cancelTemporaryBearing(Station& st) {

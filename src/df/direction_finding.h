@@ -21,8 +21,9 @@ void enterPhg(Station& st, PhgMode mode, std::string& record);
 
 // INPUTS "DF-brg/sig": a bearing (true, relative to the own course with "R", magnetic with "M"),
 // its quality, whether it is permanent, and a frequency; or, for an empty answer or 0, an
-// omnidirectional signal report. Edits `record`, a copy of the own record the caller commits.
-void enterDfBearing(Station& st, std::string& record);
+// omnidirectional signal report. Edits `record`, a copy of the own record the caller commits, or
+// of an object's record (`ownStation` false), which leaves the own station's schedules alone.
+void enterDfBearing(Station& st, std::string& record, bool ownStation = true);
 
 // The hourly chore: a temporary typed bearing older than three hours is taken out of the own record.
 void cancelTemporaryBearing(Station& st);

@@ -7,6 +7,7 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "df/direction_finding.h"
 #include "map/cursor.h"
 #include "map/symbols.h"
 #include "stations/hooked_commands.h"
@@ -209,8 +210,11 @@ bool editStation(Station& st, std::string& record) {
   }
   bool directionFinder = chosen == symbolDirectionFinder;
   if (directionFinder) {
-    // wired when the DF bearing entry exists: it fills the bearing fields and the comment then
-    // starts after them (CommentStart::AfterBearing)
+    // The bearing fills the fields after the symbol; the comment then follows them.
+    bool own = field(record, pf::lookupKey) == field(st.lists.positionList[0], pf::lookupKey);
+    enterDfBearing(st, record, own);
+    showRecord(st, record);
+    start = CommentStart::AfterBearing;
   }
   editComment(st, record, start, directionFinder, old);
   editTime(st, record);

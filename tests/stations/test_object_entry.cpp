@@ -109,6 +109,21 @@ TEST(EditStation, CommentAndTimeAnswers) {
   EXPECT_EQ(field(record, pf::reportTimeStamp), "@" + now.st.time.reportTimeStamp.substr(1));
 }
 
+// A DF object takes its bearing in the entry; the comment follows the bearing fields, and the own
+// station's report schedule and weather station are left as they were.
+TEST(EditStation, DirectionFinderObjectTakesItsBearing) {
+  MapStation s("{Enter}{Enter}{Enter}90{Enter}5T146.52{Enter}{Enter}S{Enter}Y");
+  std::string record = padTo("DFHUNT    201430 *201430/3910.00N/07710.00W\\090/030/fox hunt", positionWidth);
+  s.st.ports.wxOnAux = true;
+  s.st.transmit.positInterval = 600;
+  s.st.platform.sleep(0.1);
+  EXPECT_TRUE(editStation(s.st, record));
+  EXPECT_EQ(rtrim(field(record, pf::afterSymbol)), "090/030/090/905/fox hunt");
+  EXPECT_EQ(s.st.transmit.positInterval, 600);
+  EXPECT_TRUE(s.st.ports.wxOnAux);
+  EXPECT_EQ(s.st.df.beamHeadingTime, 0);
+}
+
 TEST(ObjectEntry, UnconfirmedEntryStoresNothing) {
   MapStation s("IA{Enter}{Enter}ACCIDENT{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}N");
   int before = s.st.lists.positionCount;
