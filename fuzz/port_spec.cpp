@@ -1,9 +1,11 @@
 // Fuzzes the port bindings of --com1..--com4 and TARN_COM1..TARN_COM4: any text is either a
 // binding of one kind, with the parts that kind needs, or refused with a reason.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/serial_ports.h"
@@ -17,14 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   switch (spec.kind) {
-    case PortSpec::Tcp: {
-      if (spec.host.empty() || spec.service.empty() || spec.service.size() > 5) std::abort();
-      int number = std::atoi(spec.service.c_str());
+    case PortSpec::Tcp:
+    case PortSpec::Gpsd:
+    case PortSpec::KissTcp:
+    case PortSpec::Net: {
+      // A port number, leading zeros allowed.
+      std::string_view digits = spec.service;
+      if (spec.host.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) std::abort();
+      digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+      if (digits.empty() || digits.size() > 5) std::abort();
+      int number = std::atoi(std::string(digits).c_str());
       if (number < 1 || number > 65535) std::abort();
       break;
     }
     case PortSpec::Device:
+    case PortSpec::Kiss:
       if (spec.path.empty() || spec.path.front() != '/') std::abort();
+      if (spec.baud < 0) std::abort();
       break;
     case PortSpec::Sim:
     case PortSpec::None:
