@@ -343,9 +343,14 @@ void notWritten(Station& st, const std::string& path) {
   waitPlain(st, 3);
 }
 
-void printListing(Station& st, const std::string& pattern) {
+}  // namespace
+
+void printFileListing(Station& st, const std::string& pattern) {
   std::string row;
   for (const std::string& n : st.platform.listFiles(pattern)) {
+    // A name beginning with "." keeps a shipped folder in place; a temporary is a write that never
+    // finished. Neither is a file the operator can load.
+    if (left(n, 1) == "." || endsWith(n, ".tarn-new")) continue;
     row += padTo(n, kListingColumn);
     if (row.size() < 80) continue;
     st.platform.print(row, true);
@@ -353,8 +358,6 @@ void printListing(Station& st, const std::string& pattern) {
   }
   if (!row.empty()) st.platform.print(row, true);
 }
-
-}  // namespace
 
 std::string completeBackupName(const std::string& name, const std::string& directory) {
   bool hasDrive = mid(name, 2, 1) == ":";
@@ -484,7 +487,7 @@ void loadBackup(Station& st, const std::string& mode) {
                            "files, you only need to type the numeric digits (for the band you are on).", ""}) {
     p.print(line, true);
   }
-  printListing(st, "BAKS\\*.*");
+  printFileListing(st, "BAKS\\*.*");
   p.print("", true);
   std::string answer = trim(lineInput(st, "Enter file for reload (B for BACKUP or CR for none):"));
   if (answer.empty()) {

@@ -11,4 +11,10 @@
 struct FileState {
   std::string frequencyFileName;  // the FREQ or HF backup last loaded: the next save's default
   bool backupFailed = false;      // the last backup asked for could not be written
+  // One-shot: the next track history or beacon log is written even with logging switched off.
+  bool forceLog = false;
+  // The last track history or beacon log could not be written (it is said once on standard error
+  // until one is written again).
+  bool historyFailed = false;
+  bool beaconLogFailed = false;
 };
