@@ -9,6 +9,9 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "files/beacon_log.h"
+#include "files/log_files.h"
+#include "files/track_history.h"
 #include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -260,10 +263,6 @@ void readLine(Station& st, Reading& r, const std::string& line) {
 
 // ---- Dialogues ----
 
-void beep(Station& st) {
-  if (!st.settings.quietMode) st.platform.sound(800, 4);
-}
-
 void printRowText(Station& st, int row, int col, const std::string& text, int colour) {
   st.platform.printAt(row, col, text, colour, st.screen.backgroundColour);
 }
@@ -457,9 +456,14 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
     return false;
   }
   st.platform.logEvent("backup written to " + path);
-  beep(st);
+  fileBeep(st);
   if (!endsWith(path, kQuitBackup)) {
-    // wired when writeTrackHistory exists (forced, with the beacon log of writeBeaconLog)
+    // A named save keeps the tracks and the beacons with it, whatever the logging switch says.
+    st.files.forceLog = true;
+    writeTrackHistory(st);
+    st.files.forceLog = true;
+    writeBeaconLog(st);
+    st.files.forceLog = false;
   }
   closeNmeaLog(st);
   return true;
