@@ -16,6 +16,7 @@
 #include "df/direction_finding.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
+#include "files/replay.h"
 #include "map/cursor.h"
 #include "map/find.h"
 #include "map/map_commands.h"
@@ -290,7 +291,7 @@ void fileMenu(Station& st) {
     orderLists(st);
     showLatest(st);
   } else if (a == "R") {
-    // wired when the log replay exists
+    replayFile(st);
   } else if (a == "S") {
     saveBackup(st);
   } else if (a == "Z") {
@@ -368,7 +369,7 @@ void operationsMenu(Station& st) {
   } else if (a == "Q") {
     composeQuery(st);
   } else if (a == "R") {
-    // wired when the track replay exists
+    replayMemory(st);
   } else if (a == "U") {
     editPath(st);
   } else if (a == "C") {

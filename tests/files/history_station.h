@@ -41,6 +41,16 @@ struct HistoryStation : TestStation {
     }
   }
 
+  // The view on the stations at scale 16, with an empty map in slot 0 to take the redraws.
+  void emptyMap() {
+    MapView& v = st.map.view;
+    v.centreLat = 38.2f;
+    v.centreLon = 77.3f;
+    v.scale = 16;
+    st.map.anyMapLoaded = true;
+    st.map.lockedSlot = 0;
+  }
+
   // Station i's n-th position committed as a decoded report.
   void move(int i, int n) {
     st.lists.currentStation = i;
