@@ -17,6 +17,7 @@
 #include "files/backup.h"
 #include "files/help_viewer.h"
 #include "files/replay.h"
+#include "files/shell.h"
 #include "map/cursor.h"
 #include "map/find.h"
 #include "map/map_commands.h"
@@ -286,7 +287,9 @@ void fileMenu(Station& st) {
     changeMapList(st);
     drawSettingsLine(st);
   } else if (a == "D") {
-    // wired when the command shell exists; the map page is then stale
+    std::string why = runShell(st);
+    redrawTheMap(st);
+    if (!why.empty()) showAlertLine(st, " No command shell: " + why, 12);
   } else if (a == "O") {
     orderLists(st);
     showLatest(st);
