@@ -1,10 +1,12 @@
 #pragma once
-// State owned by the files subsystem (composed into Station): backups and the help and text-file
-// viewer.
+// State owned by the files subsystem (composed into Station): backups, track histories, beacon
+// logs, replay, the command shell and the help and text-file viewer.
 //
-// Calls stations/ (a restored backup shows the latest list) and map/ (the symbol chart and the
-// help legend in the help screens). Called by core/ (the backup at start), ui/ (FILE and HELP) and
-// tnc/ (the backup written on quit).
+// Calls stations/ (a restored backup shows the latest list; a replay follows a station with
+// autotrack) and map/ (a replay draws on the map; the symbol chart and the help legend in the help
+// screens). Called by core/ (the backup at start, the beacon log in housekeeping), ui/ (FILE,
+// OPERATIONS and HELP), stations/ (every track point of a commit) and tnc/ (the backup written on
+// quit).
 
 #include <string>
 
