@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ReplayKind kind :
        {ReplayKind::TrackHistory, ReplayKind::Backup, ReplayKind::BeaconLog, ReplayKind::NmeaCapture}) {
     for (const std::string& line : lines) {
-      ReplayLine read = readReplayLine(kind, line, st.time.receivedStamp);
+      ReplayLine read = readReplayLine(st, kind, line);
       require((read.what == ReplayLine::Damaged) == !plainText(line));
       if (read.what == ReplayLine::End) break;
       if (read.what != ReplayLine::Record || !hasReplayPosition(read.record)) continue;

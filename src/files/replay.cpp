@@ -15,6 +15,7 @@
 #include "map/plotting.h"
 #include "map/redraw.h"
 #include "map/zoom.h"
+#include "nav/nmea_input.h"
 #include "stations/hooked_commands.h"
 #include "stations/position_text.h"
 
@@ -51,6 +52,43 @@ bool minutesText(std::string_view s) {
   return std::all_of(s.begin() + 3, s.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
 }
 
+// A raw NMEA sentence as a record, or the line as it stands when it gives no position or course.
+// The parser's field readers report errors for the own station only: none is current here.
+std::string nmeaRecord(Station& st, const std::string& line) {
+  int start = line.rfind('$', 0) == 0 ? 0 : (mid(line, 11, 1) == "$" ? 10 : -1);
+  if (start < 0) return line;
+  std::string callsign = padTo(left(line, static_cast<size_t>(start)), 10);
+  std::string type = mid(line, start + 4, 3);
+  int saved = st.lists.currentStation;
+  st.lists.currentStation = -1;
+  int cursor = start + 7;
+  bool error = false;
+  std::string time = std::string(8, ' '), position = std::string(18, ' '), motion;
+  if (type == "GGA" || type == "RMC") {
+    makeGpsTimeStamp(st, line, cursor, time);
+    if (type == "RMC" && (!nextNmeaField(st, line, cursor, error) || mid(line, cursor, 1) == "V")) error = true;
+    readNmeaLatLon(st, line, cursor, position, error);
+    if (type == "RMC") {
+      bool missing = false;
+      nextNmeaField(st, line, cursor, missing);
+      std::string speed = mid(line, cursor, 3);
+      nextNmeaField(st, line, cursor, missing);
+      std::string course = mid(line, cursor, 3);
+      motion = missing ? "NUL/NUL" : course + "/" + speed;
+    }
+  } else if (type == "VTG") {
+    nextNmeaField(st, line, cursor, error);
+    std::string course = mid(line, cursor, 3);
+    for (int n = 0; n < 4; ++n) nextNmeaField(st, line, cursor, error);
+    motion = course + "/" + mid(line, cursor, 3);
+  } else {
+    error = true;
+  }
+  st.lists.currentStation = saved;
+  if (error) return line;
+  return callsign + padTo(st.time.receivedStamp, 7) + time + position + "/" + motion + line.substr(start);
+}
+
 // Where a replay takes its records from.
 struct ReplaySource {
   ReplayKind kind = ReplayKind::Memory;
@@ -69,7 +107,7 @@ bool takeRecord(Station& st, ReplaySource& src, ReplaySummary& sum, std::string&
     return true;
   }
   while (src.next < src.lines.size()) {
-    ReplayLine line = readReplayLine(src.kind, src.lines[src.next++], st.time.receivedStamp);
+    ReplayLine line = readReplayLine(st, src.kind, src.lines[src.next++]);
     sum.lastLine = static_cast<int>(src.next);
     if (line.what == ReplayLine::End) return false;
     if (line.what == ReplayLine::Record) {
@@ -251,18 +289,13 @@ bool hasReplayPosition(std::string_view record) {
   return !(lat.substr(0, 7) == "0000.00" && lon.substr(0, 8) == "00000.00");
 }
 
-ReplayLine readReplayLine(ReplayKind kind, std::string_view line, std::string_view receivedStamp) {
+ReplayLine readReplayLine(Station& st, ReplayKind kind, std::string_view line) {
   if (!isText(line)) return {ReplayLine::Damaged, ""};
   if (kind == ReplayKind::Backup) {
     if (line.substr(0, 2) != "p,") return {ReplayLine::End, ""};
     return {ReplayLine::Record, std::string(line.substr(2))};
   }
-  if (kind == ReplayKind::NmeaCapture) {
-    // wired when parseNmeaSentence exists: a GGA, RMC or VTG sentence becomes 10 blanks, the
-    // received stamp, the time field, the position and course/speed as the NMEA parser builds
-    // them, then the sentence as read; until then every sentence is replayed as it stands.
-    return {ReplayLine::Record, std::string(line)};
-  }
+  if (kind == ReplayKind::NmeaCapture) return {ReplayLine::Record, nmeaRecord(st, std::string(line))};
   return {ReplayLine::Record, std::string(line)};
 }
 

@@ -22,9 +22,12 @@ struct ReplayLine {
 };
 
 // Reads one line of a file of `kind`: a history or log line is the record as it stands; a backup
-// ends at its first line that is not a "p," record; a raw NMEA line is turned into a record
-// stamped with `receivedStamp`.
-ReplayLine readReplayLine(ReplayKind kind, std::string_view line, std::string_view receivedStamp);
+// ends at its first line that is not a "p," record; a raw NMEA line (the sentence alone, or after
+// the 10-character callsign of an NMEA log) with a GGA, RMC or VTG sentence is turned into a record
+// stamped with the station's receivedStamp: the callsign (or 10 blanks), the stamp, the time field,
+// the position, "/", course/speed (empty for GGA) and the sentence as read. A sentence without a
+// usable position or course, and any other sentence, is replayed as it stands.
+ReplayLine readReplayLine(Station& st, ReplayKind kind, std::string_view line);
 // Whether a record holds a position the map can draw (latitude and longitude in record form and on
 // the earth, not the never-placed 0000.00N/00000.00W).
 bool hasReplayPosition(std::string_view record);

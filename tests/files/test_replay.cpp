@@ -71,7 +71,9 @@ TEST(Replay, EachKindOfFileDrawsItsPositionRecords) {
       {"old{Enter}{Enter}", "HSTS/OLD.HST", "STATIONS.BK", 10, 0, "h,TIME      , 14 , 999"},
       // A beacon log is shown line by line and never drawn.
       {"bl201432.log{Enter}{Enter}", "LOGS/BL201432.LOG", "DAMAGED.HST", 4, 0, "K003XX    2014"},
-      {"capt.dos{Enter}{Enter}", "CAPT.DOS", "CAPT.DOS", 3, 0, "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K*48"},
+      // The GGA and RMC fixes of a raw NMEA capture are drawn; the VTG has course and speed only.
+      {"capt.dos{Enter}{Enter}", "CAPT.DOS", "CAPT.DOS", 3, 2,
+       "          201432                           /054/005$GPVTG,054.7,T,034.4,M,005.5"},  // cut at 79
   };
   for (const Case& c : cases) {
     Replayer r(c.keys);
@@ -81,6 +83,34 @@ TEST(Replay, EachKindOfFileDrawsItsPositionRecords) {
     EXPECT_EQ(s.drawn, c.drawn) << c.keys;
     EXPECT_EQ(r.bottomRow(), c.last) << c.keys;
     EXPECT_EQ(r.st.screen.screenCode, ScreenCode::MAP) << c.keys;
+  }
+}
+
+TEST(Replay, RawNmeaSentencesBecomeRecords) {
+  struct Case {
+    const char* line;
+    const char* record;  // "" when the line is replayed as it stands
+  } cases[] = {
+      {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+       "          201432 @201235z4807.03N/01131.00E/$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"},
+      {"$GPRMC,123520,A,4807.040,N,01131.010,E,022.4,084.4,201226,003.1,W*6A",
+       "          201432 @201235z4807.04N/01131.01E/084/022$GPRMC,123520,A,4807.040,N,01131.010,E,022.4,084.4,201226,"
+       "003.1,W*6A"},
+      {"$GPRMC,123520,A,4807.040,N,01131.010,E,,,201226,003.1,W*6A",
+       "          201432 @201235z4807.04N/01131.01E/NUL/NUL$GPRMC,123520,A,4807.040,N,01131.010,E,,,201226,003.1,W*6A"},
+      {"W1GPS     $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",  // an NMEA log line
+       "W1GPS     201432 @201235z4807.03N/01131.00E/$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"},
+      {"$GPRMC,123520,V,4807.040,N,01131.010,E,022.4,084.4,201226,003.1,W*6A", ""},  // receiver warning
+      {"$GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", ""},             // no latitude
+      {"$GPVTG,054.7,T,034.4,M,,N,010.2,K*48", ""},                                  // no speed
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A*31", ""},
+      {"not a sentence", ""},
+  };
+  Replayer r("");
+  for (const Case& c : cases) {
+    ReplayLine read = readReplayLine(r.st, ReplayKind::NmeaCapture, c.line);
+    EXPECT_EQ(read.what, ReplayLine::Record) << c.line;
+    EXPECT_EQ(read.record, *c.record ? c.record : c.line);
   }
 }
 
@@ -206,7 +236,8 @@ TEST(Replay, DayOfTrafficReplaysToTheSameTrails) {
     EXPECT_EQ(s.records, static_cast<int>(lines.size())) << f;
     EXPECT_EQ(s.drawn, s.records) << f;
     EXPECT_EQ(s.damaged, 0) << f;
-    for (const std::string& l : lines) addToTrail(replayed, readReplayLine(ReplayKind::TrackHistory, l, "").record);
+    for (const std::string& l : lines)
+      addToTrail(replayed, readReplayLine(replay.st, ReplayKind::TrackHistory, l).record);
   }
   ASSERT_EQ(live.size(), 6u);
   EXPECT_EQ(replayed, live);
