@@ -15,6 +15,7 @@
 #include "decode/decoder.h"
 #include "decode/dx.h"
 #include "df/direction_finding.h"
+#include "files/beacon_log.h"
 #include "map/mouse.h"
 #include "nav/nmea_input.h"
 #include "nav/nmea_output.h"
@@ -255,10 +256,7 @@ void housekeeping(Station& st) {
   noteDroppedFrames(st);
   drawCountdownLine(st);
   l.hfRateFactor = st.identity.hfBand ? 2 : 1;
-  if (st.lists.beaconLogDue) {
-    st.lists.beaconLogDue = false;
-    // wired when the beacon log writer exists
-  }
+  beaconLogCheck(st);
   if (std::fabs(now(st) - l.lastChannelLoadTime) > 15) showChannelLoad(st);
   Settings& s = st.settings;
   if (!s.fadeToGray && s.fadeOffTime >= 0 && std::fabs(now(st) - s.fadeOffTime) > 9999) {

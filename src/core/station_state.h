@@ -25,6 +25,9 @@
 //   stations/). weather/, df/ and decode/ close circles through these two: map/ colours a station
 //   in weather alarm (weather/), draws the signal plot (df/) and finds grid squares (decode/), and
 //   all three call stations/; the hourly chores of stations/ time out a typed DF bearing (df/).
+// - stations/ and files/: the commit's track point writes the track history when the memory is
+//   full (stations/ calls files/); backups and replays read and fill the tables and follow a
+//   station (files/ calls stations/).
 // - decode/ and tnc/: the decoder answers on the air (acknowledgements, query replies, the
 //   terminal); the transmit schedule files the own bulletins through the decoder.
 // - stations/ and nav/: the commit and the station commands hand positions to the NMEA and

@@ -9,6 +9,9 @@
 #include "core/screen.h"
 #include "core/station_state.h"
 #include "core/text.h"
+#include "files/beacon_log.h"
+#include "files/log_files.h"
+#include "files/track_history.h"
 #include "nav/nmea_log.h"
 #include "stations/list_maintenance.h"
 #include "stations/list_screens.h"
@@ -260,10 +263,6 @@ void readLine(Station& st, Reading& r, const std::string& line) {
 
 // ---- Dialogues ----
 
-void beep(Station& st) {
-  if (!st.settings.quietMode) st.platform.sound(800, 4);
-}
-
 void printRowText(Station& st, int row, int col, const std::string& text, int colour) {
   st.platform.printAt(row, col, text, colour, st.screen.backgroundColour);
 }
@@ -343,9 +342,14 @@ void notWritten(Station& st, const std::string& path) {
   waitPlain(st, 3);
 }
 
-void printListing(Station& st, const std::string& pattern) {
+}  // namespace
+
+void printFileListing(Station& st, const std::string& pattern) {
   std::string row;
   for (const std::string& n : st.platform.listFiles(pattern)) {
+    // A name beginning with "." keeps a shipped folder in place; a temporary is a write that never
+    // finished. Neither is a file the operator can load.
+    if (left(n, 1) == "." || endsWith(n, ".tarn-new")) continue;
     row += padTo(n, kListingColumn);
     if (row.size() < 80) continue;
     st.platform.print(row, true);
@@ -353,8 +357,6 @@ void printListing(Station& st, const std::string& pattern) {
   }
   if (!row.empty()) st.platform.print(row, true);
 }
-
-}  // namespace
 
 std::string completeBackupName(const std::string& name, const std::string& directory) {
   bool hasDrive = mid(name, 2, 1) == ":";
@@ -454,9 +456,14 @@ bool writeBackupFile(Station& st, const std::string& defaultName) {
     return false;
   }
   st.platform.logEvent("backup written to " + path);
-  beep(st);
+  fileBeep(st);
   if (!endsWith(path, kQuitBackup)) {
-    // wired when writeTrackHistory exists (forced, with the beacon log of writeBeaconLog)
+    // A named save keeps the tracks and the beacons with it, whatever the logging switch says.
+    st.files.forceLog = true;
+    writeTrackHistory(st);
+    st.files.forceLog = true;
+    writeBeaconLog(st);
+    st.files.forceLog = false;
   }
   closeNmeaLog(st);
   return true;
@@ -484,7 +491,7 @@ void loadBackup(Station& st, const std::string& mode) {
                            "files, you only need to type the numeric digits (for the band you are on).", ""}) {
     p.print(line, true);
   }
-  printListing(st, "BAKS\\*.*");
+  printFileListing(st, "BAKS\\*.*");
   p.print("", true);
   std::string answer = trim(lineInput(st, "Enter file for reload (B for BACKUP or CR for none):"));
   if (answer.empty()) {

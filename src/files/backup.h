@@ -29,6 +29,9 @@ std::string reloadFileName(const std::string& answer, bool hfBand);
 // is empty, and ".BK" added to a name without a "." from its third character on.
 std::string saveFileName(const std::string& answer, const std::string& defaultName);
 
+// The directory listing of a DOS pattern ("BAKS\*.*") printed at the text cursor, five names a row.
+void printFileListing(Station& st, const std::string& pattern);
+
 // The lines of a backup of the station, in file order.
 std::vector<std::string> backupLines(const Station& st);
 // Reads the lines of a backup into the tables; `mode` "L" replaces them, "A" adds to them.

@@ -402,6 +402,16 @@ class Platform {
   // name and extension match apart, so "*.*" also takes names without an extension.
   std::vector<std::string> listFiles(std::string_view dosPattern) const;
 
+  // ---- Command shell ----
+  // Runs the operator's command interpreter with the station directory as its working directory
+  // and returns when it ends: $SHELL (else /bin/sh) on the terminal the program was started from,
+  // where `message` is printed first; in a window with no terminal, the desktop's terminal
+  // emulator (x-terminal-emulator). Without a window or a terminal (a service, a scripted run)
+  // $SHELL still runs, on the standard streams as they are, so a test can give it a command.
+  // Meanwhile the window is kept alive, keys typed into it are dropped, and an interrupt typed in
+  // the shell does not end the program. Returns "" when it ran, else why it could not be started.
+  std::string runCommandShell(std::string_view message);
+
   // ---- Random numbers ----
   // Deterministic for a seed (the same sequence on every machine); seed 0 until randomize is
   // called. The program seeds from the clock.

@@ -12,6 +12,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "df/direction_finding.h"
+#include "files/track_history.h"
 #include "map/plotting.h"
 #include "nav/nmea_output.h"
 #include "stations/hooked_commands.h"
@@ -251,17 +252,6 @@ void dropUnplaced(Station& st, int i) {
   if (hooked != i) t.hookedStation = hooked > i ? hooked - 1 : hooked;
 }
 
-void addTrackPoint(Station& st, int station) {
-  StationTables& t = st.lists;
-  if (t.trackCount >= trackSaveAt) {
-    // wired when writeTrackHistory exists: writeTrackHistory(st) saves and restarts the history.
-    // Until the save has made room, the memory is emptied so it can never run past its rows.
-    if (t.trackCount >= trackSaveAt) t.trackCount = 0;
-  }
-  t.trackCount += 1;
-  t.trackHistory[t.trackCount] = t.positionList[station];
-}
-
 }  // namespace
 
 void stationRefresh(Station& st) {
@@ -288,7 +278,7 @@ void stationRefresh(Station& st) {
 
   if (replaceable(st, stored)) stored = fresh;
 
-  if (track) addTrackPoint(st, i);
+  if (track) recordTrackPoint(st, i);
 
   if (i == t.trackedStation) {
     Degrees at = positionToDegrees(stored);

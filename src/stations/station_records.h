@@ -10,7 +10,8 @@
 // records (position_text.h), the list screens (list_screens.h) and the commands on one station
 // (hooked_commands.h).
 //
-// Calls map/ (a changed record drawn again, the cursor moved to the hooked station, map redraws).
+// Calls map/ (a changed record drawn again, the cursor moved to the hooked station, map redraws)
+// and files/ (a full track memory is written to its history file before it starts over).
 // Called by core/, ui/, decode/, tnc/, map/, weather/ and files/: the lists are the program's data.
 //
 // Invariants:

@@ -16,6 +16,8 @@
 #include "df/direction_finding.h"
 #include "files/backup.h"
 #include "files/help_viewer.h"
+#include "files/replay.h"
+#include "files/shell.h"
 #include "map/cursor.h"
 #include "map/find.h"
 #include "map/map_commands.h"
@@ -285,12 +287,14 @@ void fileMenu(Station& st) {
     changeMapList(st);
     drawSettingsLine(st);
   } else if (a == "D") {
-    // wired when the command shell exists; the map page is then stale
+    std::string why = runShell(st);
+    redrawTheMap(st);
+    if (!why.empty()) showAlertLine(st, " No command shell: " + why, 12);
   } else if (a == "O") {
     orderLists(st);
     showLatest(st);
   } else if (a == "R") {
-    // wired when the log replay exists
+    replayFile(st);
   } else if (a == "S") {
     saveBackup(st);
   } else if (a == "Z") {
@@ -368,7 +372,7 @@ void operationsMenu(Station& st) {
   } else if (a == "Q") {
     composeQuery(st);
   } else if (a == "R") {
-    // wired when the track replay exists
+    replayMemory(st);
   } else if (a == "U") {
     editPath(st);
   } else if (a == "C") {

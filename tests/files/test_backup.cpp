@@ -205,7 +205,7 @@ TEST(BackupFile, FullStationWrittenAndLoadedBackIsTheSame) {
   std::string text = readHostFile(file);
   EXPECT_EQ(text.substr(0, 23), "c, 38.95 , 76.5 , 64 \r\n");
   EXPECT_FALSE(fs::exists(a.dir / "BAKS" / "ROUND.BK.tarn-new"));
-  EXPECT_EQ(a.platform.tonesPlayed().size(), 1u);  // the beep after writing
+  EXPECT_EQ(a.platform.tonesPlayed().size(), 2u);  // the beeps after the backup and its beacon log
 
   TestStation b;
   setOwnStation(b.st, "N0CALL");

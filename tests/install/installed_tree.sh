@@ -30,5 +30,6 @@ env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/tarn" --headless --com1 none --cl
   --run-for 10 --text "$work/screen.txt" 2>"$work/stderr.txt" || fail "tarn failed: $(cat "$work/stderr.txt")"
 station="$home/.local/share/tarn"
 [ -f "$station/MAPLIST.USA" ] && [ -f "$station/SYSTEM/initTAPR.tnc" ] || fail "no station directory made in $station"
+[ -d "$station/HSTS" ] && [ -d "$station/LOGS" ] || fail "no HSTS and LOGS folders in $station"
 grep -q "Enter your radio CALLSIGN ?" "$work/screen.txt" || fail "no first-time questions: $(cat "$work/screen.txt")"
 echo "installed tree in a moved prefix: found its data, asked the first-time questions"
