@@ -2,6 +2,10 @@
 // test moves by hand.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tncsim/tnc_simulator.h"
 
@@ -235,6 +239,43 @@ TEST(TncSimulator, NumberedMessagesAreAcknowledgedByTheirAddressee) {
 }  // namespace
 
 namespace {
+
+// A capture read from its file as it falls due prints what the same capture held in memory prints,
+// pass after pass, however many steps it has; a bad line is still refused before the replay starts.
+TEST(Capture, FileIsReplayedAsItFallsDue) {
+  std::string text = "# many steps, more than are read ahead at once\r\n";
+  for (int i = 0; i < 300; ++i) {
+    text += "K" + std::to_string(i) + ">TARN:line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    if (i % 7 == 0) text += "#wait 0.5\n\n";
+  }
+  text += "#wait 30\n#loop\n";
+  std::string path = (std::filesystem::temp_directory_path() / ("tarn-capture-" + std::to_string(getpid()))).string();
+  std::ofstream(path, std::ios::binary) << text;
+
+  std::string error;
+  std::vector<CaptureStep> steps;
+  ASSERT_TRUE(parseCapture(text, steps, error));
+  SimFixture held, streamed;
+  held.tnc.setCapture(steps);
+  std::unique_ptr<CaptureSource> file = openCapture(path, error);
+  ASSERT_TRUE(file) << error;
+  streamed.tnc.setCapture(std::move(file));
+  int passes = 0;
+  for (int tick = 0; tick < 40; ++tick) {
+    held.now += 7;
+    streamed.now += 7;
+    std::string printed = held.readAll();
+    ASSERT_EQ(streamed.readAll(), printed) << "at " << held.now;
+    if (printed.find("K299>TARN:line 299\r\n") != std::string::npos) ++passes;
+  }
+  EXPECT_GE(passes, 2);
+
+  std::ofstream(path, std::ios::binary) << "A>TARN:x\n#wait soon\n";
+  EXPECT_FALSE(openCapture(path, error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  std::filesystem::remove(path);
+  EXPECT_FALSE(openCapture(path, error));
+}
 
 TEST(Capture, ShippedDemoCaptureRunsAboutAnHourAndLoops) {
   std::vector<CaptureStep> steps;

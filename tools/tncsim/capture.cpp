@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <vector>
 
 #include "tncsim/tnc_simulator.h"
 
@@ -84,17 +85,84 @@ bool parseCapture(std::string_view text, std::vector<CaptureStep>& steps, std::s
   return true;
 }
 
-bool loadCapture(const std::string& path, std::vector<CaptureStep>& steps, std::string& error) {
+namespace {
+
+// Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
+template <typename Take>
+bool readCaptureFile(const std::string& path, std::string& error, Take take) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read capture file " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!parseCapture(text.str(), steps, error)) {
-    error = path + ", " + error;
-    return false;
+  std::string line;
+  std::vector<CaptureStep> step;
+  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    step.clear();
+    if (!takeLine(line, lineNumber, step, error)) {
+      error = path + ", " + error;
+      return false;
+    }
+    if (!step.empty()) take(std::move(step.front()));
   }
   return true;
+}
+
+// A capture replayed straight from its file: only the next few steps are held.
+class CaptureFile : public CaptureSource {
+ public:
+  static constexpr size_t kReadAhead = 64;
+
+  explicit CaptureFile(const std::string& path) : in_(path, std::ios::binary) {}
+
+  const CaptureStep* peek() override {
+    if (pos_ == ahead_.size()) fill();
+    return pos_ < ahead_.size() ? &ahead_[pos_] : nullptr;
+  }
+  void next() override {
+    if (pos_ < ahead_.size()) ++pos_;
+  }
+  void rewind() override {
+    in_.clear();
+    in_.seekg(0);
+    lineNumber_ = 0;
+    ahead_.clear();
+    pos_ = 0;
+  }
+
+ private:
+  // Reads the next steps. A line that turns bad after the file was checked (the file changed
+  // under the replay) ends the pass there.
+  void fill() {
+    ahead_.clear();
+    pos_ = 0;
+    std::string line;
+    std::string error;
+    while (ahead_.size() < kReadAhead && std::getline(in_, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!takeLine(line, ++lineNumber_, ahead_, error)) {
+        in_.setstate(std::ios::eofbit);
+        return;
+      }
+    }
+  }
+
+  std::ifstream in_;
+  int lineNumber_ = 0;
+  std::vector<CaptureStep> ahead_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool loadCapture(const std::string& path, std::vector<CaptureStep>& steps, std::string& error) {
+  steps.clear();
+  return readCaptureFile(path, error, [&](CaptureStep&& step) { steps.push_back(std::move(step)); });
+}
+
+std::unique_ptr<CaptureSource> openCapture(const std::string& path, std::string& error) {
+  // The whole file is checked first, so that a bad line is reported at start, not met mid-replay.
+  if (!readCaptureFile(path, error, [](CaptureStep&&) {})) return nullptr;
+  return std::make_unique<CaptureFile>(path);
 }

@@ -2,16 +2,16 @@
 
 #include "tncsim/sim_port.h"
 
-#include <vector>
+#include <memory>
 
 #include "platform/serial_ports.h"
 
 std::unique_ptr<SerialPort> openSimulatorPort(std::function<double()> clock, const std::string& binding,
                                               const std::string& capturePath, std::string& error) {
-  std::vector<CaptureStep> steps;
-  if (!capturePath.empty() && !loadCapture(capturePath, steps, error)) return nullptr;
+  std::unique_ptr<CaptureSource> capture;
+  if (!capturePath.empty() && !(capture = openCapture(capturePath, error))) return nullptr;
   auto sim = std::make_unique<SimPort>(std::move(clock), binding);
-  sim->simulator().setCapture(std::move(steps));
+  sim->simulator().setCapture(std::move(capture));
   return sim;
 }
 
@@ -25,6 +25,5 @@ bool checkPortSpec(std::string_view binding, const std::string& stationDir, std:
   PortSpec parsed;
   if (!parsePortSpec(binding, parsed, error)) return false;
   if (parsed.kind != PortSpec::Sim || parsed.capture.empty()) return true;
-  std::vector<CaptureStep> steps;
-  return loadCapture(findCaptureFile(parsed.capture, stationDir), steps, error);
+  return openCapture(findCaptureFile(parsed.capture, stationDir), error) != nullptr;
 }

@@ -12,6 +12,19 @@ constexpr char kControlC = 3;
 constexpr size_t kPacketLength = 256;  // a longer converse line is sent as several frames
 constexpr int kStepBudget = 100000;    // capture steps one call may catch up on
 
+// A capture already held in memory.
+class CaptureSteps : public CaptureSource {
+ public:
+  explicit CaptureSteps(std::vector<CaptureStep> steps) : steps_(std::move(steps)) {}
+  const CaptureStep* peek() override { return index_ < steps_.size() ? &steps_[index_] : nullptr; }
+  void next() override { ++index_; }
+  void rewind() override { index_ = 0; }
+
+ private:
+  std::vector<CaptureStep> steps_;
+  size_t index_ = 0;
+};
+
 }  // namespace
 
 TncSimulator::TncSimulator(Clock clock, std::string mycall) : clock_(std::move(clock)), mycall_(std::move(mycall)) {
@@ -19,12 +32,15 @@ TncSimulator::TncSimulator(Clock clock, std::string mycall) : clock_(std::move(c
 }
 
 void TncSimulator::setCapture(std::vector<CaptureStep> steps) {
+  setCapture(std::make_unique<CaptureSteps>(std::move(steps)));
+}
+
+void TncSimulator::setCapture(std::unique_ptr<CaptureSource> source) {
   advance();
-  capture_ = std::move(steps);
-  captureIndex_ = 0;
+  capture_ = std::move(source);
   captureTime_ = now_;
   loopStartTime_ = now_;
-  replaying_ = !capture_.empty();
+  replaying_ = capture_ && capture_->peek();
 }
 
 std::string TncSimulator::unproto() const {
@@ -86,9 +102,9 @@ void TncSimulator::monitor(const std::string& line) {
 // ---- Time ----
 
 // When the next capture step finishes, if the replay goes on.
-bool TncSimulator::nextCaptureTime(double& time) const {
+bool TncSimulator::nextCaptureTime(double& time) {
   if (!replaying_) return false;
-  const CaptureStep& step = capture_[captureIndex_];
+  const CaptureStep& step = *capture_->peek();
   switch (step.kind) {
     case CaptureStep::Line:
       time = captureTime_ + airTime(step.text.size());
@@ -104,22 +120,23 @@ bool TncSimulator::nextCaptureTime(double& time) const {
 }
 
 void TncSimulator::deliverCaptureStep() {
-  const CaptureStep& step = capture_[captureIndex_];
   double finished = 0;
   nextCaptureTime(finished);
   captureTime_ = finished;
-  ++captureIndex_;
+  const CaptureStep& step = *capture_->peek();
   if (step.kind == CaptureStep::Line) deliver(step.text);
-  if (step.kind == CaptureStep::Loop) {
+  bool loop = step.kind == CaptureStep::Loop;
+  capture_->next();
+  if (loop) {
     // A pass that took no time would loop for ever: the replay ends instead.
     if (captureTime_ <= loopStartTime_) {
       replaying_ = false;
       return;
     }
-    captureIndex_ = 0;
+    capture_->rewind();
     loopStartTime_ = captureTime_;
   }
-  if (captureIndex_ >= capture_.size()) replaying_ = false;
+  if (!capture_->peek()) replaying_ = false;
 }
 
 // Brings the TNC up to the clock: every capture line and digipeated echo due by now is printed,

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,19 @@ struct CaptureStep {
 // Returns false and fills `error` ("line 12: bad #wait") when a #wait has no readable number.
 bool parseCapture(std::string_view text, std::vector<CaptureStep>& steps, std::string& error);
 bool loadCapture(const std::string& path, std::vector<CaptureStep>& steps, std::string& error);
+// Where a replay takes its steps from, in order, one pass after another.
+class CaptureSource {
+ public:
+  virtual ~CaptureSource() = default;
+  // The next step of this pass, null at its end; valid until next() or rewind().
+  virtual const CaptureStep* peek() = 0;
+  virtual void next() = 0;
+  // Starts the pass again from the first step.
+  virtual void rewind() = 0;
+};
+// The capture file at `path`, checked whole (as loadCapture checks it) and then replayed from the
+// file as it falls due, only a few steps read ahead; null, with `error` set, when it is unreadable.
+std::unique_ptr<CaptureSource> openCapture(const std::string& path, std::string& error);
 // Seconds a line of `length` characters takes on the air at 1200 baud, its CR LF included.
 double airTime(size_t length);
 
@@ -57,6 +71,7 @@ class TncSimulator {
 
   // Starts replaying `steps` from now.
   void setCapture(std::vector<CaptureStep> steps);
+  void setCapture(std::unique_ptr<CaptureSource> source);
   void setAutoAck(bool on) { autoAck_ = on; }
   // Bytes from the station, taken as a TNC takes them.
   void write(std::string_view bytes);
@@ -87,7 +102,7 @@ class TncSimulator {
   };
 
   void advance();
-  bool nextCaptureTime(double& time) const;
+  bool nextCaptureTime(double& time);
   void deliverCaptureStep();
   void deliver(const std::string& line);
   void output(std::string_view bytes);
@@ -115,8 +130,7 @@ class TncSimulator {
   std::string out_;
   size_t outPos_ = 0;
   std::vector<Echo> echoes_;
-  std::vector<CaptureStep> capture_;
-  size_t captureIndex_ = 0;
+  std::unique_ptr<CaptureSource> capture_;
   double captureTime_ = 0;     // when the previous capture step finished
   double loopStartTime_ = -1;  // captureTime_ when the current pass started
   bool replaying_ = false;

@@ -9,6 +9,7 @@
 // SIGINT or SIGTERM.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,10 @@ int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!parseOptions(argc, argv, o, error)) return usage(error.c_str());
-  std::vector<CaptureStep> steps;
-  if (!o.capture.empty() && !loadCapture(o.capture, steps, error)) return usage(error.c_str());
+  std::unique_ptr<CaptureSource> capture;
+  if (!o.capture.empty() && !(capture = openCapture(o.capture, error))) return usage(error.c_str());
   TncSimulator tnc(secondsNow, o.mycall);
-  tnc.setCapture(steps);
+  tnc.setCapture(std::move(capture));
   tnc.setAutoAck(o.autoAck);
   size_t frames = 0;
   size_t commands = 0;
