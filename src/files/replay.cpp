@@ -284,8 +284,10 @@ bool hasReplayPosition(std::string_view record) {
   if (!digits(lon.substr(0, 3)) || !minutesText(lon.substr(3, 5))) return false;
   char ns = flag(record, latitudeHemisphere), ew = flag(record, longitudeHemisphere);
   if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W')) return false;
-  if (val(lat.substr(0, 2)) > 90 || val(lon.substr(0, 3)) > 180) return false;
   if (val(lat.substr(2, 5)) >= 60 || val(lon.substr(3, 5)) >= 60) return false;
+  // 90 degrees and some minutes is past the pole, as 180 and some minutes is past the date line.
+  if (val(lat.substr(0, 2)) + val(lat.substr(2, 5)) / 60 > 90) return false;
+  if (val(lon.substr(0, 3)) + val(lon.substr(3, 5)) / 60 > 180) return false;
   return !(lat.substr(0, 7) == "0000.00" && lon.substr(0, 8) == "00000.00");
 }
 
