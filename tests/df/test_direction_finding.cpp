@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -265,7 +266,7 @@ TEST(DfUnit, TheBearingLineOnTheMapPointsWhereTheUnitSays) {
     readDfUnit(st, report, 10);
     ASSERT_EQ(mid(report, 53, 3), zeroPad(static_cast<long>(c.bearing), 3));
     DrwUnit(st, 0, report, 0, "", 0, 0);
-    f.platform.writePng(c.shot);
+    f.platform.writePng((std::filesystem::temp_directory_path() / c.shot).string());
     ScreenPoint from = project(st, 38.5f, 76.5f);
     int lit = 0;
     double angle = bearingLineAngle(f, from, lit);
