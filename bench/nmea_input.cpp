@@ -47,12 +47,7 @@ void BM_ParseOwnReceiver(benchmark::State& state) {
     for (const std::string& line : lines) {
       // Each second is a new cycle of the receiver, as the main loop starts one per read.
       if (line.compare(3, 3, "GGA") == 0) st.nav.fixTaken = st.nav.courseTaken = false;
-      st.lists.currentStation = 0;
-      st.decode.commitNow = false;
-      std::string report = st.loop.reportLine;
-      parseNmeaSentence(st, line, 0, "W1OWN     ", report);
-      st.loop.reportLine = report;
-      if (st.decode.commitNow) stationRefresh(st);
+      takeOwnSentence(st, line);
     }
   }
   state.counters["sentences_per_second"] =

@@ -12,20 +12,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view binding(reinterpret_cast<const char*>(data), size);
-  PortSpec spec;
+  PortSpec parsed;
   std::string error;
-  if (!parsePortSpec(binding, spec, error)) {
+  if (!parsePortSpec(binding, parsed, error)) {
     if (error.empty()) std::abort();
     return 0;
   }
-  switch (spec.kind) {
+  switch (parsed.kind) {
     case PortSpec::Tcp:
     case PortSpec::Gpsd:
     case PortSpec::KissTcp:
     case PortSpec::Net: {
       // A port number, leading zeros allowed.
-      std::string_view digits = spec.service;
-      if (spec.host.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) std::abort();
+      std::string_view digits = parsed.service;
+      if (parsed.host.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) std::abort();
       digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
       if (digits.empty() || digits.size() > 5) std::abort();
       int number = std::atoi(std::string(digits).c_str());
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case PortSpec::Device:
     case PortSpec::Kiss:
-      if (spec.path.empty() || spec.path.front() != '/') std::abort();
-      if (spec.baud < 0) std::abort();
+      if (parsed.path.empty() || parsed.path.front() != '/') std::abort();
+      if (parsed.baud < 0) std::abort();
       break;
     case PortSpec::Sim:
     case PortSpec::None:

@@ -102,12 +102,7 @@ bool readGpsFix(Station& st) {
   while (!st.nav.courseTaken && std::fabs(now(st) - start) <= 3 && auxWaiting(st) >= 40) {
     std::string line = auxReadLine(st);
     if (!line.empty() && static_cast<unsigned char>(line[0]) < ' ') line.erase(0, 1);
-    st.lists.currentStation = 0;
-    st.decode.commitNow = false;
-    std::string report = st.loop.reportLine;
-    parseNmeaSentence(st, line, 0, std::string(field(st.lists.positionList[0], positionField::lookupKey)), report);
-    st.loop.reportLine = report;
-    if (st.decode.commitNow) stationRefresh(st);
+    takeOwnSentence(st, line);
   }
   housekeeping(st);
   return true;

@@ -28,7 +28,6 @@ constexpr long long kLongestReplayFile = 64LL << 20;
 constexpr int kBannerColumn = 51;
 
 constexpr double kDelayFast = 0.1, kDelayMedium = 0.4, kDelaySlow = 1.6;
-constexpr int scanPgUp = 73, scanPgDn = 81, scanHome = 71, scanCtrlPgUp = 132, scanCtrlPgDn = 118;
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -140,13 +139,7 @@ struct LoopState {
 // A key pressed during the replay: a map key, a replay command, or a blank that redraws the map.
 void replayKey(Station& st, const std::string& key, LoopState& loop) {
   if (key.size() == 2 && key[0] == '\0') {
-    int scan = static_cast<unsigned char>(key[1]);
-    float factor = 0;
-    if (scan == scanPgUp) factor = 2;
-    if (scan == scanPgDn) factor = 0.5f;
-    if (scan == scanCtrlPgUp) factor = 8;
-    if (scan == scanCtrlPgDn) factor = 0.125f;
-    if (scan == scanHome) factor = 1;
+    float factor = pagingZoomFactor(static_cast<unsigned char>(key[1]));
     if (factor != 0) {
       zoom(st, factor);
       showBanner(st);

@@ -17,6 +17,24 @@ void centreOnCursor(Station& st) {
   redrawMap(st);
 }
 
+float pagingZoomFactor(int scan) {
+  constexpr int scanPgUp = 73, scanPgDn = 81, scanHome = 71, scanCtrlPgUp = 132, scanCtrlPgDn = 118;
+  switch (scan) {
+    case scanPgUp:
+      return 2;
+    case scanPgDn:
+      return 0.5f;
+    case scanCtrlPgUp:
+      return 8;
+    case scanCtrlPgDn:
+      return 0.125f;
+    case scanHome:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void zoom(Station& st, float factor) {
   st.map.view.scale *= factor;
   centreOnCursor(st);

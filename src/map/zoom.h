@@ -9,6 +9,8 @@ void centreOnCursor(Station& st);
 // PgUp zoom(2), PgDn zoom(0.5), Ctrl-PgUp zoom(8), Ctrl-PgDn zoom(0.125), Home zoom(1): the scale
 // times `factor`, re-centred on the cursor.
 void zoom(Station& st, float factor);
+// The zoom factor of a paging key's scan code as listed above, 0 for any other key.
+float pagingZoomFactor(int scan);
 // Keys 1, 3, 5, 7, 9: the preset view n when its latitude is not 0; redraw.
 void recallPreset(Station& st, int n);
 // MAPcmds "Save": asks for 3, 5, 7 or 9 and stores the view there.

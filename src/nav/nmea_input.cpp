@@ -435,3 +435,12 @@ void parseNmeaSentence(Station& st, const std::string& line, int start, const st
   if (st.screen.screenCode == ScreenCode::VIEW) boxRow(st, st.screen.textRows - 1, kCyan);
   st.errors.traceText = "Finished NMEA";
 }
+
+void takeOwnSentence(Station& st, const std::string& line) {
+  st.lists.currentStation = 0;
+  st.decode.commitNow = false;
+  std::string report = st.loop.reportLine;
+  parseNmeaSentence(st, line, 0, std::string(field(st.lists.positionList[0], positionField::lookupKey)), report);
+  st.loop.reportLine = report;
+  if (st.decode.commitNow) stationRefresh(st);
+}

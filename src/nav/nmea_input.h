@@ -40,3 +40,6 @@ void checkGpsPositionError(Station& st, std::string& reportLine);
 // GLL fix waits in loop.pendingReport for its course (a VTG) or 2.3 s.
 void parseNmeaSentence(Station& st, const std::string& line, int start, const std::string& callsign,
                        std::string& reportLine);
+// One sentence of the own receiver, read on the auxiliary port: parsed for the own station and
+// committed at once when it completes a fix.
+void takeOwnSentence(Station& st, const std::string& line);

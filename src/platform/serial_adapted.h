@@ -69,7 +69,7 @@ class AdaptedPort : public SerialPort {
 bool parseAdaptedPortSpec(std::string_view binding, PortSpec& out, std::string& error);
 bool isAdaptedPortSpec(std::string_view binding);
 
-std::unique_ptr<SerialPort> openKissPort(const PortSpec& spec, int baud, const std::string& binding,
+std::unique_ptr<SerialPort> openKissPort(const PortSpec& parsed, int baud, const std::string& binding,
                                          std::string& error);
 
 // SYSTEM/NETFEED.CFG: "login TEXT" gives the line sent after every connection; "send on" lets the
@@ -79,5 +79,5 @@ struct NetFeedSettings {
   bool send = false;
 };
 NetFeedSettings readNetFeedSettings(const std::string& hostPath);
-std::unique_ptr<SerialPort> openNetPort(const PortSpec& spec, const NetFeedSettings& settings,
+std::unique_ptr<SerialPort> openNetPort(const PortSpec& parsed, const NetFeedSettings& settings,
                                         const std::string& binding, std::string& error);

@@ -119,10 +119,10 @@ bool parseGpsdSpec(std::string_view rest, PortSpec& out, std::string& error) {
   return true;
 }
 
-std::unique_ptr<SerialPort> openGpsdPort(const PortSpec& spec, const std::string& binding, std::string& error) {
-  auto link = openTcpPort(spec.host, spec.service, error);
+std::unique_ptr<SerialPort> openGpsdPort(const PortSpec& parsed, const std::string& binding, std::string& error) {
+  auto link = openTcpPort(parsed.host, parsed.service, error);
   if (!link) {
-    error = "gpsd at " + spec.host + " port " + spec.service + ": " + error;
+    error = "gpsd at " + parsed.host + " port " + parsed.service + ": " + error;
     return nullptr;
   }
   return std::make_unique<GpsdPort>(std::move(link), binding);

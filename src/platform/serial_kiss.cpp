@@ -108,11 +108,11 @@ bool parseAdaptedPortSpec(std::string_view binding, PortSpec& out, std::string& 
   return true;
 }
 
-std::unique_ptr<SerialPort> openKissPort(const PortSpec& spec, int baud, const std::string& binding,
+std::unique_ptr<SerialPort> openKissPort(const PortSpec& parsed, int baud, const std::string& binding,
                                          std::string& error) {
-  std::unique_ptr<SerialPort> link = spec.kind == PortSpec::KissTcp
-                                         ? openTcpPort(spec.host, spec.service, error)
-                                         : openDevicePort(spec.path, spec.baud > 0 ? spec.baud : baud, error);
+  std::unique_ptr<SerialPort> link = parsed.kind == PortSpec::KissTcp
+                                         ? openTcpPort(parsed.host, parsed.service, error)
+                                         : openDevicePort(parsed.path, parsed.baud > 0 ? parsed.baud : baud, error);
   if (!link) return nullptr;
   return std::make_unique<KissPort>(std::move(link), binding);
 }

@@ -96,9 +96,9 @@ NetFeedSettings readNetFeedSettings(const std::string& hostPath) {
   return settings;
 }
 
-std::unique_ptr<SerialPort> openNetPort(const PortSpec& spec, const NetFeedSettings& settings,
+std::unique_ptr<SerialPort> openNetPort(const PortSpec& parsed, const NetFeedSettings& settings,
                                         const std::string& binding, std::string& error) {
-  std::unique_ptr<SerialPort> link = openTcpPort(spec.host, spec.service, error);
+  std::unique_ptr<SerialPort> link = openTcpPort(parsed.host, parsed.service, error);
   if (!link) return nullptr;
   return std::make_unique<NetPort>(std::move(link), settings, binding);
 }

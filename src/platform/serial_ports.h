@@ -46,7 +46,7 @@ std::unique_ptr<SerialPort> openDevicePort(const std::string& path, int baud, st
 std::unique_ptr<SerialPort> openTcpPort(const std::string& host, const std::string& service, std::string& error);
 // "gpsd", then ":HOST" and ":PORT" when given (`rest` is what follows "gpsd").
 bool parseGpsdSpec(std::string_view rest, PortSpec& out, std::string& error);
-std::unique_ptr<SerialPort> openGpsdPort(const PortSpec& spec, const std::string& binding, std::string& error);
+std::unique_ptr<SerialPort> openGpsdPort(const PortSpec& parsed, const std::string& binding, std::string& error);
 
 // The port "none".
 class NonePort : public SerialPort {

@@ -43,7 +43,7 @@ void showDxCallAreas(Station& st) {
 // Scan codes of the extended keys.
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
 constexpr int scanPgUp = 73, scanPgDn = 81, scanHome = 71, scanEnd = 79, scanInsert = 82;
-constexpr int scanCtrlPgUp = 132, scanCtrlPgDnUpper = 86;  // control-PgDn (118) after upper-casing
+constexpr int scanCtrlPgDn = 118, scanCtrlPgDnUpper = 86;  // control-PgDn, and the same after upper-casing
 constexpr int scanF1 = 59, scanF3 = 61, scanF4 = 62, scanF5 = 63, scanF7 = 65, scanF9 = 67;
 constexpr int scanAltA = 30, scanAltB = 48, scanAltE = 18, scanAltF = 33, scanAltS = 31, scanAltT = 20;
 constexpr int cursorStep = 5;
@@ -254,12 +254,7 @@ void letterCommand(Station& st, char key) {
 
 // The paging keys: lists page by 16 records, every other screen zooms the map around the cursor.
 bool pagingKey(Station& st, int scan) {
-  float factor = 0;
-  if (scan == scanPgUp) factor = 2;
-  if (scan == scanPgDn) factor = 0.5f;
-  if (scan == scanCtrlPgUp) factor = 8;
-  if (scan == scanCtrlPgDnUpper) factor = 0.125f;
-  if (scan == scanHome) factor = 1;
+  float factor = pagingZoomFactor(scan == scanCtrlPgDnUpper ? scanCtrlPgDn : scan);
   if (factor == 0) return false;
   if ((scan == scanPgUp || scan == scanPgDn) && pageList(st, scan == scanPgUp ? -1 : 1)) return true;
   zoom(st, factor);

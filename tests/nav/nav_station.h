@@ -14,14 +14,7 @@ struct NavStation : DecodeStation {
   }
 
   // One sentence of the own receiver; an RMC is committed at once, as the main loop does.
-  void own(const std::string& line) {
-    st.lists.currentStation = 0;
-    st.decode.commitNow = false;
-    std::string report = st.loop.reportLine;
-    parseNmeaSentence(st, line, 0, "W1OWN     ", report);
-    st.loop.reportLine = report;
-    if (st.decode.commitNow) stationRefresh(st);
-  }
+  void own(const std::string& line) { takeOwnSentence(st, line); }
 
   // A monitor line and the commits the main loop makes after it.
   void packet(const std::string& line) {

@@ -44,17 +44,17 @@ TEST(GpsdBinding, HostAndPort) {
       {"gpsdx", nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    PortSpec spec;
+    PortSpec parsed;
     std::string error;
-    bool good = parsePortSpec(c.binding, spec, error);
+    bool good = parsePortSpec(c.binding, parsed, error);
     EXPECT_EQ(good, c.host != nullptr) << c.binding;
     if (!good) {
       EXPECT_FALSE(error.empty()) << c.binding;
       continue;
     }
-    EXPECT_EQ(spec.kind, PortSpec::Gpsd) << c.binding;
-    EXPECT_EQ(spec.host, c.host);
-    EXPECT_EQ(spec.service, c.service);
+    EXPECT_EQ(parsed.kind, PortSpec::Gpsd) << c.binding;
+    EXPECT_EQ(parsed.host, c.host);
+    EXPECT_EQ(parsed.service, c.service);
   }
 }
 
@@ -107,12 +107,12 @@ std::string withChecksum(const std::string& body) {
 }
 
 bool connectWithin(int port, double seconds, std::unique_ptr<SerialPort>& out) {
-  PortSpec spec;
+  PortSpec parsed;
   std::string error;
-  parsePortSpec("gpsd:127.0.0.1:" + std::to_string(port), spec, error);
+  parsePortSpec("gpsd:127.0.0.1:" + std::to_string(port), parsed, error);
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
-    out = openGpsdPort(spec, "gpsd:127.0.0.1:" + std::to_string(port), error);
+    out = openGpsdPort(parsed, "gpsd:127.0.0.1:" + std::to_string(port), error);
     if (out) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

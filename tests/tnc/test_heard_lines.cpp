@@ -59,7 +59,7 @@ TEST(HeardLines, MonitorLinesAndConnectNoticesAreToldFromAnswers) {
   } cases[] = {
       {"K3ABC>TARN,RELAY*:!3859.12N/07701.23W>", true},
       {"cmd:K3ABC-9>TARN:>status", true},
-      {"pms:cmd:N0CALL>APRS:hi", true},
+      {"pms:cmd:N0CALL>TARN:hi", true},
       {"*** CONNECTED to K3ABC", true},
       {"cmd:", false},
       {"MYCALL was NOCALL", false},
