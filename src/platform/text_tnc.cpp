@@ -210,16 +210,19 @@ void TextTnc::transmit(const std::string& text, std::vector<Ax25Frame>& out) {
 
 // ---- Commands ----
 
+CommandWords splitCommand(const std::string& text) {
+  size_t blank = text.find_first_of(" \t");
+  return {upperText(text.substr(0, blank)), blank == std::string::npos ? "" : trimmedText(text.substr(blank))};
+}
+
 void TextTnc::runCommand(const std::string& line) {
   std::string text = trimmedText(line);
   if (text.empty()) {
     print("\r\ncmd:");
     return;
   }
-  size_t blank = text.find_first_of(" \t");
-  std::string word = upperText(text.substr(0, blank));
-  std::string value = blank == std::string::npos ? "" : trimmedText(text.substr(blank));
-  std::string reply = answer(word, value);
+  CommandWords command = splitCommand(text);
+  std::string reply = answer(command.word, command.value);
   print(commandMode_ ? reply + "cmd:" : reply);
 }
 

@@ -27,6 +27,11 @@
 // How a TAPR-style TNC reads its commands, for every text-mode face (and the TNC simulator).
 std::string upperText(std::string_view s);
 std::string trimmedText(std::string_view s);  // without the blanks and tabs around it
+// A command line's first word, upper-cased, and the rest without the blanks around it.
+struct CommandWords {
+  std::string word, value;
+};
+CommandWords splitCommand(const std::string& text);
 // `word` (upper-cased) names the command `name`, written whole or cut down to at least `shortest`.
 bool abbreviates(std::string_view word, std::string_view name, size_t shortest);
 // The words of a path ("RELAY,WIDE", "RELAY WIDE"), upper-cased.

@@ -71,10 +71,8 @@ void TncSimulator::runCommand(const std::string& line) {
     return;
   }
   commandsTaken_.push_back(text);
-  size_t blank = text.find_first_of(" \t");
-  std::string word = upperText(text.substr(0, blank));
-  std::string value = blank == std::string::npos ? "" : trimmedText(text.substr(blank));
-  std::string answer = answerCommand(word, value);
+  CommandWords command = splitCommand(text);
+  std::string answer = answerCommand(command.word, command.value);
   if (!commandMode_) {  // back in converse mode: no prompt
     output(answer);
     return;
