@@ -42,7 +42,7 @@ void showDxCallAreas(Station& st) {
 
 // Scan codes of the extended keys.
 constexpr int scanUp = 72, scanDown = 80, scanLeft = 75, scanRight = 77;
-constexpr int scanPgUp = 73, scanPgDn = 81, scanHome = 71, scanEnd = 79, scanInsert = 82;
+constexpr int scanPgUp = 73, scanPgDn = 81, scanEnd = 79, scanInsert = 82;
 constexpr int scanCtrlPgDn = 118, scanCtrlPgDnUpper = 86;  // control-PgDn, and the same after upper-casing
 constexpr int scanF1 = 59, scanF3 = 61, scanF4 = 62, scanF5 = 63, scanF7 = 65, scanF9 = 67;
 constexpr int scanAltA = 30, scanAltB = 48, scanAltE = 18, scanAltF = 33, scanAltS = 31, scanAltT = 20;
