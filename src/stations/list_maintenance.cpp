@@ -12,6 +12,7 @@
 #include "core/station_state.h"
 #include "core/text.h"
 #include "df/direction_finding.h"
+#include "files/beacon_log.h"
 #include "files/track_history.h"
 #include "map/plotting.h"
 #include "nav/nmea_output.h"
@@ -122,18 +123,46 @@ void addLatest(Station& st, std::string_view callsign10) {
   for (int s = 1; s < heardSlots; ++s) t.heardCount[s][i] = 0;
 }
 
+namespace {
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+
+// The row of the ALL list that holds the record last marked by the beacon log, 0 when none does.
+// Every record up to the one after it is in the log already.
+int beaconLogMarkRow(const StationTables& t) {
+  std::string_view mark = withoutTrailingBlanks(t.beaconLogMark);
+  if (mark.empty()) return 0;
+  int last = std::min(t.allCount, maxAllRecords);
+  for (int i = 1; i <= last; ++i)
+    if (withoutTrailingBlanks(t.allList[i]) == mark) return i;
+  return 0;
+}
+
+}  // namespace
+
 void appendAll(Station& st, std::string_view record) {
   TableCommit commit(st);
   StationTables& t = st.lists;
   if (t.allCount < 0) t.allCount = 0;
-  t.allCount += 1;
-  if (t.allCount >= allCapacity) {
-    std::string mark = rtrim(t.beaconLogMark);
-    if (mark.empty() || mark == rtrim(t.allList[1]) || mark == rtrim(t.allList[2])) t.beaconLogDue = true;
-    t.allCount = maxAllRecords;
+  if (t.allCount + 1 >= allCapacity) {
+    // Record 1 is about to go. When the log lacks it, or it is the mark itself (the housekeeping
+    // pass has not written the log since it was asked), the log is written now, while every record
+    // not in it yet is still in the list. After a failed write the pass keeps retrying instead.
+    if (beaconLogMarkRow(t) < 2 && !st.files.beaconLogFailed) {
+      t.beaconLogDue = true;
+      beaconLogCheck(st);
+    }
+    t.allCount = maxAllRecords - 1;
     shiftDownOne(t.allList, 1, maxAllRecords);
   }
+  t.allCount += 1;
   t.allList[t.allCount] = padTo(record, allWidth);
+  // A full list asks for the log before its next append drops a record the log lacks or the mark
+  // itself.
+  if (t.allCount == maxAllRecords && beaconLogMarkRow(t) < 2) t.beaconLogDue = true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "files/backup.h"
@@ -51,32 +52,72 @@ TEST(BeaconLog, NamesAndTheLoggingSwitch) {
 TEST(BeaconLog, FullAllListAsksForTheLogEvenWithLoggingOff) {
   HistoryStation h;
   h.st.settings.loggingEnabled = false;
-  appendRecords(h.st, 1, maxAllRecords);
+  appendRecords(h.st, 1, maxAllRecords - 1);
   beaconLogCheck(h.st);
   EXPECT_FALSE(h.exists("LOGS/BL201432.LOG"));
-  appendRecords(h.st, maxAllRecords + 1, maxAllRecords + 1);  // record 1 scrolls out
+  appendRecords(h.st, maxAllRecords, maxAllRecords);  // the list is full: record 1 goes next
   ASSERT_TRUE(h.st.lists.beaconLogDue);
   beaconLogCheck(h.st);
   EXPECT_FALSE(h.st.lists.beaconLogDue);
   EXPECT_FALSE(h.st.files.forceLog);
   std::vector<std::string> file = h.fileLines("LOGS/BL201432.LOG");
   ASSERT_EQ(file.size(), size_t(maxAllRecords));
-  EXPECT_EQ(file.front(), allRecord(2));
-  EXPECT_EQ(file.back(), allRecord(maxAllRecords + 1));
+  EXPECT_EQ(file.front(), allRecord(1));
+  EXPECT_EQ(file.back(), allRecord(maxAllRecords));
+  // The next log is asked for when the mark reaches the front of the list, not before.
+  appendRecords(h.st, maxAllRecords + 1, 2 * maxAllRecords - 3);
+  EXPECT_FALSE(h.st.lists.beaconLogDue);
+  appendRecords(h.st, 2 * maxAllRecords - 2, 2 * maxAllRecords - 2);
+  EXPECT_TRUE(h.st.lists.beaconLogDue);
+}
+
+// However the housekeeping passes fall between the beacons, no record leaves the ALL list before
+// it is in a log.
+TEST(BeaconLog, NoRecordScrollsOutUnlogged) {
+  struct Case {
+    const char* what;
+    int passEvery;   // beacons between two housekeeping passes; 0: no pass at all
+    bool staleMark;  // the mark names a record from before the list was emptied
+  } cases[] = {
+      {"a pass after every beacon", 1, false},
+      {"a pass every second beacon", 2, false},
+      {"a burst with no pass", 0, false},
+      {"a mark left from before the list was emptied", 1, true},
+  };
+  constexpr int beacons = 3 * maxAllRecords + 7;
+  for (const Case& c : cases) {
+    HistoryStation h;
+    h.st.settings.loggingEnabled = false;
+    if (c.staleMark) {
+      appendRecords(h.st, 1000, 1002);
+      h.st.lists.beaconLogMark = h.st.lists.allList[2];
+      zeroMemory(h.st);
+    }
+    for (int n = 1; n <= beacons; ++n) {
+      appendRecords(h.st, n, n);
+      if (c.passEvery && n % c.passEvery == 0) beaconLogCheck(h.st);
+    }
+    std::vector<std::string> logged = h.fileLines("LOGS/BL201432.LOG");
+    // What is still in the list may be logged later; everything before it must be logged now.
+    for (int n = 1; n <= beacons - maxAllRecords; ++n) {
+      EXPECT_NE(std::find(logged.begin(), logged.end(), allRecord(n)), logged.end()) << c.what << ": " << n;
+    }
+  }
 }
 
 TEST(BeaconLog, FailedWriteIsAskedForAgain) {
   HistoryStation h;
   h.writeFile("LOGS/BL201432.LOG", "older log\r\n");
-  appendRecords(h.st, 1, maxAllRecords + 1);
+  appendRecords(h.st, 1, maxAllRecords);
   h.platform.failFileWrites(ENOSPC);
   beaconLogCheck(h.st);
   EXPECT_EQ(rtrim(h.row(h.st.screen.textRows - 1)),
             "LOG NOT WRITTEN: writing LOGS\\BL201432.LOG failed (No space left on device)");
   EXPECT_EQ(h.fileLines("LOGS/BL201432.LOG"), std::vector<std::string>{"older log"});
-  h.platform.failFileWrites(0);
-  appendRecords(h.st, maxAllRecords + 2, maxAllRecords + 2);
+  // While the disk fails the housekeeping pass retries, not every beacon.
+  appendRecords(h.st, maxAllRecords + 1, maxAllRecords + 1);
   ASSERT_TRUE(h.st.lists.beaconLogDue);
+  h.platform.failFileWrites(0);
   beaconLogCheck(h.st);
   EXPECT_EQ(h.fileLines("LOGS/BL201432.LOG").size(), 1u + maxAllRecords);
 }

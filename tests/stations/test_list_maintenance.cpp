@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,19 +203,26 @@ TEST(LatestList, DeletionMovesHeadersAndCounts) {
 TEST(AllList, AppendAtTheBoundDropsRecordOneAndAsksForTheBeaconLog) {
   struct Case {
     std::string mark;  // the beacon log's last written record
-    bool due;
+    bool due;          // the housekeeping pass is asked for the log
+    bool writtenNow;   // the log is written before record 1 goes
   };
-  for (const Case& c : {Case{"", true}, Case{"LINE 1", true}, Case{"LINE 2", true}, Case{"LINE 50", false}}) {
+  for (const Case& c : {Case{"", false, true}, Case{"LINE 1", false, true}, Case{"GONE", false, true},
+                        Case{"LINE 2", true, false}, Case{"LINE 50", false, false}}) {
     TestStation t;
     Station& st = t.st;
     for (int i = 1; i <= 79; ++i) appendAll(st, "LINE " + std::to_string(i));
     EXPECT_EQ(st.lists.allCount, 79);
-    EXPECT_FALSE(st.lists.beaconLogDue);
+    EXPECT_TRUE(st.lists.beaconLogDue) << "a full list never logged asks for the log";
+    st.lists.beaconLogDue = false;
     st.lists.beaconLogMark = c.mark.empty() ? "" : padTo(c.mark, 120);
 
     appendAll(st, "LINE 80");
 
     EXPECT_EQ(st.lists.beaconLogDue, c.due) << c.mark;
+    EXPECT_EQ(std::filesystem::exists(t.dir / "LOGS/BL201432.LOG"), c.writtenNow) << c.mark;
+    if (c.writtenNow) {
+      EXPECT_EQ(rtrim(st.lists.beaconLogMark), "LINE 78") << c.mark;
+    }
     EXPECT_EQ(st.lists.allCount, 79);
     EXPECT_EQ(rtrim(st.lists.allList[1]), "LINE 2");
     EXPECT_EQ(rtrim(st.lists.allList[78]), "LINE 79");
