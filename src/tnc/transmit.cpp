@@ -229,10 +229,15 @@ void sendLine(Station& st, std::string_view text) {
 }
 
 void sendQueuedLines(Station& st) {
-  if (!st.ports.tnc || tncLinkDown(st)) return;
-  std::vector<std::string> lines;
-  lines.swap(st.transmit.outgoingLines);
-  for (const std::string& line : lines) sendLine(st, line);
+  std::vector<std::string>& queue = st.transmit.outgoingLines;
+  // A line leaves the queue only once it is sent: a port error or a link lost while it went out
+  // leaves it and the ones after it for the next pass (a repeated answer does no harm, a lost one
+  // does).
+  while (!queue.empty() && st.ports.tnc && !tncLinkDown(st)) {
+    sendLine(st, queue.front());
+    if (tncLinkDown(st)) return;
+    queue.erase(queue.begin());
+  }
 }
 
 void transmitCheck(Station& st) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/text.h"
 #include "map/projection.h"
 #include "platform/serial_ports.h"
+#include "support/fake_serial.h"
 #include "support/sent_frames.h"
 #include "support/test_station.h"
 #include "tnc/ports.h"
@@ -221,6 +223,46 @@ TEST(Transmit, MessageIsRetriedUntilItsAckAndThenTheNextOneToTheStationGoes) {
   EXPECT_EQ(t.framesStarting("K3ABC    :First").size(), firstCount);
   EXPECT_EQ(t.framesStarting("K3ABC    :Second").size(), secondCount);
   EXPECT_FALSE(t.st.transmit.messagesPending);
+}
+
+// A port that fails on its second write: with an error, or by losing the link after the first.
+class FailingPort : public FakeSerial {
+ public:
+  bool throws = true;
+  int writes = 0;
+  void write(std::string_view bytes) override {
+    if (++writes == 2 && up) {
+      if (throws) throw TrappedError{57};
+      up = false;
+    }
+    if (up) FakeSerial::write(bytes);
+  }
+};
+
+TEST(Transmit, QueuedLinesCutOffPartWayAreSentLaterInOrder) {
+  for (bool throws : {true, false}) {
+    SCOPED_TRACE(throws ? "port error" : "link lost");
+    TestStation t;
+    Station& st = t.st;
+    auto owned = std::make_unique<FailingPort>();
+    FailingPort& port = *owned;
+    port.throws = throws;
+    st.ports.tnc = std::move(owned);
+    st.ports.tncPortEnabled = true;
+    st.transmit.outgoingLines = {"K1ABC    :ack1", "K2ABC    :ack2", "K3ABC    :rej3"};
+
+    try {
+      sendQueuedLines(st);
+    } catch (const TrappedError&) {
+    }
+    EXPECT_EQ(port.written, "K1ABC    :ack1\r");
+    EXPECT_EQ(st.transmit.outgoingLines, (std::vector<std::string>{"K2ABC    :ack2", "K3ABC    :rej3"}));
+
+    port.up = true;
+    sendQueuedLines(st);
+    EXPECT_EQ(port.written, "K1ABC    :ack1\rK2ABC    :ack2\rK3ABC    :rej3\r");
+    EXPECT_TRUE(st.transmit.outgoingLines.empty());
+  }
 }
 
 TEST(Transmit, AckOfAReceivedMessageIsSentOnce) {
