@@ -99,7 +99,28 @@ struct Reading {
   int mailCount = 0;
   bool heardLabels = true;  // the next "h" line holds the hour labels
   int lastLatest = -1;      // the latest record the last "l" line went to, -1 when it was dropped
+  // The numbers of the newest messages composed here: the last queued one, and the last one the
+  // ALL list noted (newer when that message was acknowledged and erased before the save).
+  int queuedNumber = 0;
+  int notedNumber = 0;
 };
+
+// The number a message composed here ends in ("{" and 1-9), 0 when the entry carries none.
+int sentMessageNumber(std::string_view entry) {
+  size_t end = entry.find_last_not_of(' ');
+  if (end == std::string_view::npos || end < 1 || entry[end - 1] != '{') return 0;
+  char digit = entry[end];
+  return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+// An ALL record of a message composed here is ">" and the outgoing entry; a note to the log
+// (">LOG      ") is none.
+int notedMessageNumber(std::string_view record) {
+  if (record.empty() || record[0] != '>') return 0;
+  std::string_view entry = record.substr(1);
+  if (field(entry, messageField::callsign) == "LOG      ") return 0;
+  return sentMessageNumber(entry);
+}
 
 void clearForLoad(StationTables& t) {
   for (int i = 1; i <= maxStations; ++i) t.headerList[i] = std::string(headerWidth, ' ');
@@ -243,11 +264,13 @@ void readLine(Station& st, Reading& r, const std::string& line) {
     readPosition(t, rest);
   } else if (tag == "a") {
     t.allList[nextRow(t.allCount, maxAllRecords)] = padTo(rest, allWidth);
+    if (int n = notedMessageNumber(rest); n > 0) r.notedNumber = n;
   } else if (tag == "r" && r.load) {
     t.messageLines[nextRow(r.mailCount, mailRingSize)] = padTo(rest, mailWidth);
   } else if (tag == "s" && r.load && r.ownFile) {
     int i = nextRow(t.outgoingCount, maxOutgoingMessages);
     t.outgoingMsgs[i] = rest;
+    if (int n = sentMessageNumber(rest); n > 0) r.queuedNumber = n;
     t.outgoingNextTime[i] = 0;
     t.outgoingInterval[i] = 8;
   } else if (tag == "t" && r.load && r.ownFile) {
@@ -406,6 +429,11 @@ void readBackupFile(Station& st, const std::vector<std::string>& lines, const st
   if (r.load) clearForLoad(t);
   for (const std::string& line : lines) readLine(st, r, line);
   if (r.load) t.mailNext = r.mailCount;
+  // After a restart the numbering goes on from the station's own last message, so that peers
+  // which heard and acknowledged it do not take the next one for a repeat. A number given in this
+  // run already is the newer one.
+  int& number = st.messages.messageNumber;
+  if (r.load && r.ownFile && number == 0) number = r.notedNumber > 0 ? r.notedNumber : r.queuedNumber;
 }
 
 namespace {

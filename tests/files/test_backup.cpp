@@ -251,6 +251,33 @@ TEST(BackupFile, ForeignFileKeepsTheOwnRecordsAndLeavesItsMessages) {
   EXPECT_EQ(t.st.files.frequencyFileName, "FREQ4439.BK");
 }
 
+TEST(BackupFile, OwnMessageNumberingGoesOnAfterAReload) {
+  const std::string own = "l,N0CALL    201432 @201432/own beacon";
+  struct Case {
+    const char* what;
+    std::vector<std::string> file;
+    int before;  // the number given in this run before the load
+    int after;
+  } cases[] = {
+      {"the last queued message", {own, "s,K1ABC    :first{3", "s,K1ABC    *ACK* second{4"}, 0, 4},
+      {"a newer one erased from the queue",
+       {own, "s,K1ABC    :first{5", "a,>K1ABC    :first{5", "a,>K2DEF    :later{6", "a,K3GHI     201432 >beacon"},
+       0,
+       6},
+      {"a note to the log is no message", {own, "s,K1ABC    :first{2", "a,>LOG      201432 note{8"}, 0, 2},
+      {"another station's file", {"l,W3XYZ     201200 @201200/home", "a,>K1ABC    :theirs{5"}, 0, 0},
+      {"numbers given in this run stay", {own, "s,K1ABC    :first{3"}, 7, 7},
+      {"nothing numbered", {own, "s,K1ABC    :typed{x"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestStation t;
+    setOwnStation(t.st, "N0CALL");
+    t.st.messages.messageNumber = c.before;
+    readBackupFile(t.st, c.file, "L");
+    EXPECT_EQ(t.st.messages.messageNumber, c.after) << c.what;
+  }
+}
+
 TEST(BackupFile, AppendAddsStationsWithinTheCapacities) {
   KeyedStation a("{Enter}");
   fillStation(a.st);
