@@ -19,6 +19,7 @@
 // tables of 3-character prefixes (blank-padded) and whole degrees, north and west positive.
 struct DxCallsTable {
   bool loaded = false;
+  double failedAt = -1;  // clock time of the last failed load, -1 when none failed
   std::vector<std::string> prefixes;
   std::vector<int16_t> latitudes;
   std::vector<int16_t> longitudes;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* kDxCallsFile = "SYSTEM\\dxcalls.dat";
 constexpr int kSpotWidth = 75;  // characters of a spot line that are kept
+constexpr double kDxCallsRetrySeconds = 3600;
 
 // A character of the text (1-based), blank past its end.
 char charAt(std::string_view text, int k) {
@@ -224,7 +226,10 @@ bool loadDxCalls(Station& st) {
     if (!st.platform.readLines(kDxCallsFile, lines)) throw TrappedError{53};
     read = true;
   });
-  if (!read) return false;
+  if (!read) {
+    table.failedAt = st.platform.timer();
+    return false;
+  }
   table = DxCallsTable{};
   table.loaded = true;
   for (const std::string& line : lines) {
@@ -240,6 +245,12 @@ bool loadDxCalls(Station& st) {
 }
 
 std::string lookupPrefix(Station& st, std::string_view key) {
+  // A missing table is not asked for again with every spot (each time with the recovery's beep and
+  // notice): only once the file is there, or an hour after the last try.
+  const DxCallsTable& missing = st.decode.dxCalls;
+  if (!missing.loaded && missing.failedAt >= 0 && !st.platform.fileExists(kDxCallsFile) &&
+      std::fabs(st.platform.timer() - missing.failedAt) < kDxCallsRetrySeconds)
+    return "";
   if (!loadDxCalls(st)) return "";
   const DxCallsTable& table = st.decode.dxCalls;
   int found = -1;

@@ -30,16 +30,20 @@ std::string spot(const std::string& spotter, const std::string& khz, const std::
          " 1234Z";
 }
 
+// The prefix table as shipped.
+std::string shippedDxCalls() {
+  std::ifstream in(std::string(TARN_SOURCE_DIR) + "/data/station/SYSTEM/dxcalls.dat", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 struct DxStation : DecodeStation {
   explicit DxStation(bool withTable = true) {
     st.settings.dxMode = true;
     st.settings.logBeacons = false;
     st.settings.quietMode = true;
-    if (!withTable) return;
-    std::ifstream in(std::string(TARN_SOURCE_DIR) + "/data/station/SYSTEM/dxcalls.dat", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    t.writeFile("SYSTEM/dxcalls.dat", text.str());
+    if (withTable) t.writeFile("SYSTEM/dxcalls.dat", shippedDxCalls());
   }
   // A frame from the cluster node to the user W1USR.
   void fromNode(const std::string& text, const std::string& user = "W1USR") { receive("N0DX>" + user + ":" + text); }
@@ -275,6 +279,30 @@ TEST(Dx, MissingPrefixTableStillListsTheSpot) {
   EXPECT_EQ(s.allCount(), 1);
   EXPECT_EQ(positionToDegrees(s.position("JA1ABC")).latitude, 0);
   EXPECT_NE(s.row(1).find("dxcalls.dat-NotFound"), std::string::npos) << s.row(1);
+}
+
+TEST(Dx, MissingPrefixTableIsTriedAgainOnlyWhenItAppearsOrAnHourLater) {
+  DxStation s(false);
+  s.st.settings.quietMode = false;
+  auto reports = [&] {
+    const auto& tones = s.st.platform.tonesPlayed();
+    return std::count_if(tones.begin(), tones.end(), [](const Tone& t) { return t.frequency == 400; });
+  };
+  s.fromNode(spot("W1AW", "14025.0", "JA1ABC"));
+  EXPECT_EQ(reports(), 1);
+  s.fromNode(spot("W1AW", "14026.0", "JA1ABD"));
+  s.st.platform.sleep(3000);
+  s.fromNode(spot("W1AW", "14027.0", "JA1ABE"));
+  EXPECT_EQ(reports(), 1) << "no beep with every spot";
+  EXPECT_EQ(s.allCount(), 3);
+  s.st.platform.sleep(700);
+  s.fromNode(spot("W1AW", "14028.0", "JA1ABF"));
+  EXPECT_EQ(reports(), 2) << "the hourly reminder";
+
+  s.t.writeFile("SYSTEM/dxcalls.dat", shippedDxCalls());  // put in place while the station runs
+  s.fromNode(spot("W1AW", "14029.0", "JA1ABG"));
+  EXPECT_EQ(reports(), 2);
+  EXPECT_NE(positionToDegrees(s.position("JA1ABG")).latitude, 0);
 }
 
 TEST(Dx, PrefixesLabelTheWorldMapAndSpotsPrintOnTheAllScreen) {
