@@ -31,6 +31,7 @@ void installSignalHandlers() {
 }
 
 std::unique_ptr<Backend> chooseBackend(const PlatformOptions& options) {
+  if (options.backend) return options.backend();
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool haveDisplay = (display && *display) || (wayland && *wayland);

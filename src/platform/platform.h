@@ -27,7 +27,7 @@
 // line each with the program's time (logEvent), so that a service manager's journal shows them.
 //
 // Waiting: the program keeps its blocking style (a prompt waits for its answer). Every wait polls
-// `poll()`, which pumps window events and presents the visible page at most every 16 ms. A quit
+// `poll()`, which pumps window events and presents the visible page at most 60 times a second. A quit
 // request (window closed, SIGINT/SIGTERM/SIGHUP) is latched there and taken where the program
 // waits for the operator: the next key read throws `EndProgram`, unless a change to the station's
 // tables is in progress (holdQuit), and the main loop takes it before each pass. So every other
@@ -42,6 +42,7 @@
 // on SDL's audio thread behind its own lock).
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -84,6 +85,7 @@ struct TrappedError {
 };
 
 class SerialPort;
+class Backend;
 
 // Opens the port of a "sim" binding on the program clock `clock` (seconds since the start),
 // replaying the capture at host path `capturePath` ("" for none). Null, with `error` filled, when it
@@ -105,6 +107,8 @@ struct PlatformOptions {
   std::string textOut;                    // text-cell shadow at the end
   std::string display = "VGA";            // "VGA", "EGA" or "CGA": which display probes succeed
   SimPortFactory openSimPort;             // opens "sim" bindings; unset, they fail to open
+  // A backend of the caller's (tests, benchmarks) in place of the window or the headless one.
+  std::function<std::unique_ptr<Backend>()> backend;
 };
 
 // A rectangle of pixels taken with getBlock and put back with putXor.
@@ -146,17 +150,24 @@ class SerialPort {
 
 // The backend: what differs between a window and a headless run. Platform calls it only from
 // poll() and sound(); it never draws into the pages.
+struct RowRun {
+  int first = 0;
+  int last = 0;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Shows the visible page. `pixels` is width*height palette indices (row-major, 0..15);
-  // `palette` is the 16 entries as 0xRRGGBB. Called at most every 16 ms and only when the picture
-  // changed; a window repaints itself from the last picture on resize or expose. A 640x350 page is
-  // shown at 4:3 (pixels taller than wide), scaled by whole multiples across. Only the pixel rows
-  // firstRow..lastRow differ from the picture presented before (all rows the first time, after a
-  // mode change or a palette change).
+  // Shows the visible page with the text cursor drawn over it. `pixels` is width*height palette
+  // indices (row-major, 0..15); `palette` is the 16 entries as 0xRRGGBB. Called at most 60 times a
+  // second and only when the picture changed; a window repaints itself from the last picture on
+  // resize or expose. A 640x350 page is shown at 4:3 (pixels taller than wide), scaled by whole
+  // multiples across. Only the pixel rows of `rows` (in order, apart) differ from the picture
+  // presented before (all rows the first time, after a mode change or a palette change).
   virtual void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette,
-                       int firstRow, int lastRow) = 0;
+                       const std::vector<RowRun>& rows) = 0;
+  // The steady clock that frames are timed by (their spacing and the cursor's blink).
+  virtual std::chrono::steady_clock::time_point frameClock() const { return std::chrono::steady_clock::now(); }
   // Pumps window events without waiting; appends the keys typed, each in inkey() form.
   virtual void pumpEvents(std::vector<std::string>& keys) = 0;
   // The person asked to end the program (closed the window).
@@ -337,12 +348,19 @@ class Platform {
   double elapsed();  // clock seconds since the program started (not moved by setDate/setTime)
 
   // ---- Waiting ----
-  // Pumps events (keys typed join the type-ahead), presents the visible page (at most every
-  // 16 ms of real time), latches a quit request (the window was closed, SIGINT/SIGTERM/SIGHUP arrived),
-  // and throws EndProgram once --run-for clock seconds have passed (elapsed() >= runFor; every
-  // later poll throws again, so clean-up after catching it must not wait). Every wait of the
-  // program calls it.
+  // Pumps events (keys typed join the type-ahead), presents the visible page (at most 60 times a
+  // second of real time, and only when something was drawn or the cursor blinked), latches a quit request (the window
+  // was closed, SIGINT/SIGTERM/SIGHUP arrived), and throws EndProgram once --run-for clock seconds have passed
+  // (elapsed() >= runFor; every later poll throws again, so clean-up after catching it must not wait). Every wait of
+  // the program calls it.
   void poll();
+  // What the window was sent: the frames presented and the pixel rows they carried (none when
+  // headless).
+  struct FrameCounts {
+    long frames = 0;
+    long rows = 0;
+  };
+  const FrameCounts& framesPresented() const;
   // Requests the end of the program, as closing the window does; quitRequested tells whether one
   // is latched.
   void requestQuit();

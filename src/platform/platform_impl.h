@@ -17,7 +17,10 @@
 
 constexpr int kTextColumns = 80;
 constexpr double kKeyPacing = 0.05;  // clock seconds between two scripted keys
-constexpr double kPresentEvery = 0.016;
+// The shortest spacing of two frames presented: the display's own refresh.
+constexpr std::chrono::steady_clock::duration kFrameEvery = std::chrono::microseconds(16667);
+// The text cursor is shown and hidden in turn, each for this long.
+constexpr std::chrono::milliseconds kCursorBlink{266};
 constexpr size_t kTypeAhead = 64;
 
 struct Platform::Impl {
@@ -56,16 +59,21 @@ struct Platform::Impl {
     int total = 0;            // pending cells on the page
   };
   std::array<PendingText, 2> pendingText;
-  std::vector<uint8_t> presentBuffer;
-  std::vector<uint8_t> lastPresented;
-  std::array<uint32_t, 16> lastPresentedPalette{};
-  // Whether anything was drawn into each page since it was last presented, and what else the
-  // last presented picture was made of: the page shown and the cursor underline (-1 none, else
-  // its pixel row, column and colour packed).
+  // What was drawn into each page since it was last presented: `touched` when a drawing call
+  // does not say where (every row is then compared with the picture shown), else the pixel rows
+  // in `rowsDrawn` (any rows at all when `rowsMarked`).
   std::array<bool, 2> touched{true, true};
-  int lastPresentedPage = -1;
-  int64_t lastPresentedCursor = -1;
+  std::array<std::vector<uint8_t>, 2> rowsDrawn;
+  std::array<bool, 2> rowsMarked{};
+  // The picture presented last: the visible page with the cursor underline over it, the page it
+  // was, its palette, and its cursor (-1 none, else the pixel row, column and colour packed).
+  std::vector<uint8_t> shown;
+  std::array<int, 16> shownPalette{};
+  int shownPage = -1;
+  int64_t shownCursor = -1;
   std::chrono::steady_clock::time_point lastPresent{};
+  std::vector<RowRun> runs;  // reused by each frame
+  Platform::FrameCounts frames;
 
   // Keyboard.
   std::deque<std::string> typed;
@@ -102,6 +110,7 @@ struct Platform::Impl {
 
   // Helpers used across the implementation files.
   int colourOf(int colour) const;
+  void markRows(int page, int64_t top, int64_t bottom);
   uint8_t* draw() {
     touched[drawPage] = true;
     return pages[drawPage].data();
@@ -133,6 +142,13 @@ struct Platform::Impl {
   // Prints `text` from (row, col) on to column 80 at most; returns the column after it.
   int putText(int row, int col, std::string_view text, int fg, int bg);
   void scrollText();
+  // The cursor underline the window shows at `now` (-1 none, else packed as `shownCursor`).
+  int64_t cursorAt(std::chrono::steady_clock::time_point now) const;
+  // When the window next needs a frame: the frame spacing after the last one when something was
+  // drawn or the cursor moved, the cursor's next blink when only it is showing, else never
+  // (time_point::max()).
+  std::chrono::steady_clock::time_point nextFrameDue(std::chrono::steady_clock::time_point now) const;
+  // Presents the visible page when it changed (and, unless `force`, when a frame is due).
   void present(bool force);
 };
 

@@ -2,6 +2,7 @@
 // --display selects ("VGA" can do everything, "EGA" lacks the 350-line mode, "CGA" has only the
 // 640x200 two-colour mode and one page).
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform_impl.h"
@@ -108,43 +109,90 @@ const std::vector<uint8_t>& Platform::pagePixels(int page) const {
   return impl_->pages[page & 1];
 }
 
+void Platform::Impl::markRows(int page, int64_t top, int64_t bottom) {
+  std::vector<uint8_t>& marks = rowsDrawn[page];
+  if (marks.size() != static_cast<size_t>(height)) marks.assign(height, 0);
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, height - 1);
+  if (top > bottom) return;
+  std::memset(marks.data() + top, 1, static_cast<size_t>(bottom - top + 1));
+  rowsMarked[page] = true;
+}
+
+int64_t Platform::Impl::cursorAt(std::chrono::steady_clock::time_point now) const {
+  if (!cursorVisible || visiblePage != drawPage) return -1;
+  int y = cursorRow * cellHeight - 2, col = std::min(cursorCol, kTextColumns);
+  if (y < 0 || y >= height) return -1;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  if (ms / kCursorBlink.count() % 2 == 0) return -1;
+  return (static_cast<int64_t>(y) << 16) | (col << 8) | colourOf(fg);
+}
+
+std::chrono::steady_clock::time_point Platform::Impl::nextFrameDue(std::chrono::steady_clock::time_point now) const {
+  bool drawn = touched[visiblePage] || rowsMarked[visiblePage] || pendingText[visiblePage].total > 0 ||
+               visiblePage != shownPage || palette != shownPalette;
+  if (drawn || cursorAt(now) != shownCursor) return lastPresent + kFrameEvery;
+  if (!cursorVisible || visiblePage != drawPage) return std::chrono::steady_clock::time_point::max();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  auto flip = std::chrono::milliseconds((ms / kCursorBlink.count() + 1) * kCursorBlink.count());
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(flip));
+}
+
 void Platform::Impl::present(bool force) {
   if (backend->isHeadless()) return;
-  auto now = std::chrono::steady_clock::now();
-  if (!force && now - lastPresent < std::chrono::duration<double>(kPresentEvery)) return;
-  lastPresent = now;
+  auto now = backend->frameClock();
+  if (!force && nextFrameDue(now) > now) return;
   settleText(visiblePage);
-  // The text cursor blinks as an underline in the cell it stands in, drawn over the page.
-  bool blinkOn = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() / 266 % 2;
-  int64_t cursor = -1;
-  int cursorY = cursorRow * cellHeight - 2, col = std::min(cursorCol, kTextColumns);
-  if (cursorVisible && blinkOn && visiblePage == drawPage && cursorY >= 0 && cursorY < height)
-    cursor = (static_cast<int64_t>(cursorY) << 16) | (col << 8) | colourOf(fg);
-  std::array<uint32_t, 16> rgb = paletteRgb();
-  // Nothing drawn, the same page and cursor: the picture is the one shown, without comparing it.
-  if (!touched[visiblePage] && visiblePage == lastPresentedPage && cursor == lastPresentedCursor &&
-      rgb == lastPresentedPalette)
-    return;
+  int64_t cursor = cursorAt(now);
+  const std::vector<uint8_t>& page = pages[visiblePage];
+  std::vector<uint8_t>& marks = rowsDrawn[visiblePage];
+  // A new size or palette is sent whole; otherwise only the rows that can have changed are
+  // compared with the picture shown: every row after a drawing call that did not say where or a
+  // change of page, else the rows drawn and the rows of the old and the new cursor.
+  bool whole = shown.size() != page.size() || palette != shownPalette;
+  bool everyRow = whole || touched[visiblePage] || visiblePage != shownPage;
+  bool marked = rowsMarked[visiblePage] && marks.size() == static_cast<size_t>(height);
+  int oldCursorY = shownCursor >= 0 ? static_cast<int>(shownCursor >> 16) : -1;
+  int cursorY = cursor >= 0 ? static_cast<int>(cursor >> 16) : -1;
+  if (whole) shown.assign(height * width, 0xFF);  // a colour no page holds: every row differs
+  runs.clear();
+  for (int y = 0; y < height; ++y) {
+    if (!everyRow && !(marked && marks[y]) && y != oldCursorY && y != cursorY) continue;
+    const uint8_t* from = page.data() + y * width;
+    uint8_t* to = shown.data() + y * width;
+    bool differs;
+    if (y == cursorY) {
+      // The cursor underline is drawn over the page's row as it is shown.
+      int x0 = ((static_cast<int>(cursor >> 8) & 0xFF) - 1) * 8, x1 = x0 + 8;
+      uint8_t colour = static_cast<uint8_t>(cursor & 0xFF);
+      differs = std::memcmp(from, to, x0) != 0 || std::memcmp(from + x1, to + x1, width - x1) != 0 ||
+                std::any_of(to + x0, to + x1, [colour](uint8_t c) { return c != colour; });
+      if (differs) {
+        std::memcpy(to, from, width);
+        std::fill(to + x0, to + x1, colour);
+      }
+    } else {
+      differs = std::memcmp(from, to, width) != 0;
+      if (differs) std::memcpy(to, from, width);
+    }
+    if (!differs) continue;
+    if (!runs.empty() && runs.back().last == y - 1) {
+      runs.back().last = y;
+    } else {
+      runs.push_back({y, y});
+    }
+  }
   touched[visiblePage] = false;
-  lastPresentedPage = visiblePage;
-  lastPresentedCursor = cursor;
-  presentBuffer = pages[visiblePage];
-  if (cursor >= 0) {
-    for (int x = (col - 1) * 8; x < col * 8; ++x)
-      presentBuffer[cursorY * width + x] = static_cast<uint8_t>(colourOf(fg));
-  }
-  // Only the rows that differ from the last picture are sent; an unchanged picture is not sent
-  // again (the window repaints itself from the last one).
-  int first = 0, last = height - 1;
-  if (presentBuffer.size() == lastPresented.size() && rgb == lastPresentedPalette) {
-    auto rowDiffers = [&](int y) {
-      return std::memcmp(presentBuffer.data() + y * width, lastPresented.data() + y * width, width) != 0;
-    };
-    while (first < height && !rowDiffers(first)) ++first;
-    if (first == height) return;
-    while (last > first && !rowDiffers(last)) --last;
-  }
-  backend->present(presentBuffer.data(), width, height, rgb, first, last);
-  lastPresented = presentBuffer;
-  lastPresentedPalette = rgb;
+  if (rowsMarked[visiblePage]) std::fill(marks.begin(), marks.end(), 0);
+  rowsMarked[visiblePage] = false;
+  shownPage = visiblePage;
+  shownPalette = palette;
+  shownCursor = cursor;
+  if (runs.empty()) return;
+  backend->present(shown.data(), width, height, paletteRgb(), runs);
+  lastPresent = now;
+  ++frames.frames;
+  for (const RowRun& run : runs) frames.rows += run.last - run.first + 1;
 }
+
+const Platform::FrameCounts& Platform::framesPresented() const { return impl_->frames; }

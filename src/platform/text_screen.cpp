@@ -35,7 +35,7 @@ void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int
   int f = colourOf(fgColour);
   int b = bgColour < 0 ? -1 : colourOf(bgColour);
   uint8_t* pixels = pages[page].data();
-  touched[page] = true;
+  markRows(page, y0, y0 + cellHeight - 1);
   if (x0 >= 0 && x0 + 8 <= width && y0 >= 0 && y0 + cellHeight <= height) {
     // A cell inside the page is written a row at a time.
     uint64_t fg = broadcast(f), bg = broadcast(b < 0 ? 0 : b);
@@ -80,7 +80,7 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
-    touched[page] = true;
+    markRows(page, r * cellHeight, (r + 1) * cellHeight - 1);
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
     PendingText::Cell* cells = &t.cells[r * kTextColumns];
     for (int c = firstCol; c <= lastCol; ++c) {

@@ -7,7 +7,7 @@ namespace {
 
 class HeadlessBackend : public Backend {
  public:
-  void present(const uint8_t*, int, int, const std::array<uint32_t, 16>&, int, int) override {}
+  void present(const uint8_t*, int, int, const std::array<uint32_t, 16>&, const std::vector<RowRun>&) override {}
   void pumpEvents(std::vector<std::string>&) override {}
   bool quitRequested() override { return false; }
   void playTone(const Tone&) override {}

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/platform_impl.h"
+#include "platform/sdl/window_fit.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
     if (audio_) SDL_CloseAudioDevice(audio_);
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -76,9 +75,12 @@ class SdlBackend : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    // The window's own picture memory: the rows that changed are scaled into it and only they are
+    // sent to the display. On X11 its shared-memory image takes just those rows, where a GL
+    // framebuffer would repaint the whole window for every change.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
       error = SDL_GetError();
       return false;
     }
@@ -87,23 +89,32 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette, int firstRow,
-               int lastRow) override {
-    bool fresh = !texture_ || textureWidth_ != width || textureHeight_ != height;
-    if (!ensureTexture(width, height)) return;
-    if (fresh) {
-      firstRow = 0;
-      lastRow = height - 1;
+  void present(const uint8_t* pixels, int width, int height, const std::array<uint32_t, 16>& palette,
+               const std::vector<RowRun>& rows) override {
+    size_t size = static_cast<size_t>(width) * height;
+    bool whole = rgb_.size() != size || pageWidth_ != width || palette != palette_;
+    rgb_.resize(size);
+    pageWidth_ = width;
+    pageHeight_ = height;
+    palette_ = palette;
+    // Only the rows that changed are converted (all of them for a new size or palette).
+    auto convert = [&](int first, int last) {
+      for (size_t i = static_cast<size_t>(first) * width; i < static_cast<size_t>(last + 1) * width; ++i)
+        rgb_[i] = 0xFF000000u | palette[pixels[i] & 15];
+    };
+    if (whole) {
+      convert(0, height - 1);
+      repaint();
+      return;
     }
-    firstRow = std::clamp(firstRow, 0, height - 1);
-    lastRow = std::clamp(lastRow, firstRow, height - 1);
-    // Only the rows that changed are converted and uploaded.
-    rgb_.resize(static_cast<size_t>(width) * height);
-    size_t from = static_cast<size_t>(firstRow) * width, to = static_cast<size_t>(lastRow + 1) * width;
-    for (size_t i = from; i < to; ++i) rgb_[i] = 0xFF000000u | palette[pixels[i] & 15];
-    SDL_Rect rows{0, firstRow, width, lastRow - firstRow + 1};
-    SDL_UpdateTexture(texture_, &rows, rgb_.data() + from, width * 4);
-    repaint();
+    std::vector<RowRun> clamped;
+    for (const RowRun& run : rows) {
+      RowRun r{std::clamp(run.first, 0, height - 1), std::clamp(run.last, 0, height - 1)};
+      if (r.first > r.last) continue;
+      convert(r.first, r.last);
+      clamped.push_back(r);
+    }
+    paint(clamped);
   }
 
   void pumpEvents(std::vector<std::string>& keys) override {
@@ -111,9 +122,9 @@ class SdlBackend : public Backend {
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) quit_ = true;
       if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-      if (event.type == SDL_WINDOWEVENT &&
-          (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-        repaint();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaint();
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        SDL_UpdateWindowSurface(window_);
       if (event.type == SDL_KEYDOWN) keyDown(event.key.keysym, keys);
       if (event.type == SDL_TEXTINPUT) textInput(event.text.text, keys);
     }
@@ -139,23 +150,111 @@ class SdlBackend : public Backend {
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0, scaledWidth_ = 0, scaledHeight_ = 0;
+  // The last picture as 0xAARRGGBB, its size and palette, and its fit into the window as the
+  // window was when it was last painted whole.
   std::vector<uint32_t> rgb_;
+  int pageWidth_ = 0, pageHeight_ = 0;
+  std::array<uint32_t, 16> palette_{};
+  WindowFit fit_;
+  int fitWindowWidth_ = -1, fitWindowHeight_ = -1;
+  // Where the picture is drawn when the window's memory is not 32-bit RGB: then copied into it.
+  SDL_Surface* staging_ = nullptr;
   bool quit_ = false;
   bool textAfterKey_ = false;
   SDL_AudioDeviceID audio_ = 0;
   Speaker speaker_;
 
-  // Shows the last picture again (after a present, a resize or an expose).
+  // Paints the whole window from the last picture (after a new picture size or palette, or a
+  // resize).
   void repaint() {
-    if (!texture_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawScaled(textureWidth_, textureHeight_);
-    SDL_RenderPresent(renderer_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    fitWindowWidth_ = -1;
+    std::vector<RowRun> all;
+    if (pageHeight_ > 0) all.push_back({0, pageHeight_ - 1});
+    paint(all);
+  }
+
+  // Scales the page rows of `rows` into the window and sends the window rows they make to the
+  // display; the whole window when its size changed since it was last painted.
+  void paint(const std::vector<RowRun>& rows) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || pageHeight_ <= 0) return;
+    bool whole = surface->w != fitWindowWidth_ || surface->h != fitWindowHeight_;
+    if (whole) {
+      fit_ = fitWindow(surface->w, surface->h, pageWidth_, pageHeight_);
+      fitWindowWidth_ = surface->w;
+      fitWindowHeight_ = surface->h;
+    }
+    SDL_Surface* target = surface;
+    bool direct =
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!direct) {
+      if (!staging_ || staging_->w != surface->w || staging_->h != surface->h) {
+        if (staging_) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!staging_) return;
+      }
+      target = staging_;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    std::vector<SDL_Rect> rects;
+    if (whole) {
+      SDL_FillRect(target, nullptr, 0xFF000000u);
+      drawRows(target, 0, fit_.height - 1);
+      rects.push_back({0, 0, surface->w, surface->h});
+    } else {
+      for (const RowRun& run : rows) {
+        int first = fit_.height, last = -1;
+        for (int r = run.first; r <= run.last; ++r) {
+          first = std::min(first, fit_.first[r]);
+          last = std::max(last, fit_.last[r]);
+        }
+        if (first > last) continue;
+        drawRows(target, first, last);
+        SDL_Rect rect{fit_.x, fit_.y + first, fit_.width, last - first + 1};
+        if (!rects.empty() && rects.back().y + rects.back().h >= rect.y) {
+          rects.back().h = std::max(rects.back().y + rects.back().h, rect.y + rect.h) - rects.back().y;
+        } else {
+          rects.push_back(rect);
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (rects.empty()) return;
+    if (!direct) {
+      for (SDL_Rect rect : rects) SDL_BlitSurface(staging_, &rect, surface, &rect);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  }
+
+  // Window rows first..last of the picture, from the converted page.
+  void drawRows(SDL_Surface* target, int first, int last) {
+    for (int j = first; j <= last; ++j) {
+      const WindowFit::Row& row = fit_.rows[j];
+      uint32_t* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (fit_.y + j) * target->pitch) + fit_.x;
+      const uint32_t* upper = &rgb_[static_cast<size_t>(row.upper) * pageWidth_];
+      const uint32_t* lower = &rgb_[static_cast<size_t>(row.lower) * pageWidth_];
+      if (fit_.across < 1) {
+        for (int x = 0; x < fit_.width; ++x) {
+          int from = static_cast<int>(static_cast<long>(x) * pageWidth_ / fit_.width);
+          out[x] = row.weight ? blend(upper[from], lower[from], row.weight) : upper[from];
+        }
+        continue;
+      }
+      for (int x = 0; x < pageWidth_; ++x) {
+        uint32_t colour = row.weight ? blend(upper[x], lower[x], row.weight) : upper[x];
+        for (int k = 0; k < fit_.across; ++k) *out++ = colour;
+      }
+    }
+  }
+
+  static uint32_t blend(uint32_t a, uint32_t b, int weight) {
+    uint32_t w = static_cast<uint32_t>(weight), v = 256 - w;
+    uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    uint32_t green = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w + 0x008000u) >> 8) & 0x00FF00u;
+    return 0xFF000000u | redBlue | green;
   }
 
   static int initialScale() {
@@ -176,55 +275,6 @@ class SdlBackend : public Backend {
     want.userdata = &speaker_;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   }
-
-  bool ensureTexture(int width, int height) {
-    if (texture_ && textureWidth_ == width && textureHeight_ == height) return true;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    textureWidth_ = width;
-    textureHeight_ = height;
-    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    return texture_ != nullptr;
-  }
-
-  // Whole multiples across (and of the rows, into a texture of its own), then a smooth vertical
-  // fit to 4:3, so that columns stay crisp and no row is drawn thicker than its neighbours.
-  void drawScaled(int width, int height) {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    int destW = outW, destH = outW * 3 / 4;
-    if (destH > outH) {
-      destH = outH;
-      destW = outH * 4 / 3;
-    }
-    int across = destW / width;
-    if (across >= 1) {
-      destW = across * width;
-      destH = destW * 3 / 4;
-    }
-    SDL_Rect dest{(outW - destW) / 2, (outH - destH) / 2, destW, destH};
-    int down = (destH + height - 1) / height;
-    if (across < 1 || !ensureScaled(width * across, height * down)) {
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-      return;
-    }
-    SDL_SetRenderTarget(renderer_, scaled_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
-  }
-
-  bool ensureScaled(int width, int height) {
-    if (!(SDL_GetRendererInfo(renderer_, &info_) == 0 && (info_.flags & SDL_RENDERER_TARGETTEXTURE))) return false;
-    if (scaled_ && scaledWidth_ == width && scaledHeight_ == height) return true;
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    scaledWidth_ = width;
-    scaledHeight_ = height;
-    if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-    return scaled_ != nullptr;
-  }
-  SDL_RendererInfo info_{};
 
   void keyDown(const SDL_Keysym& sym, std::vector<std::string>& keys) {
     std::string key = mapKey(sym);
