@@ -205,11 +205,7 @@ class SdlBackend : public Backend {
       rects.push_back({0, 0, surface->w, surface->h});
     } else {
       for (const RowRun& run : rows) {
-        int first = fit_.height, last = -1;
-        for (int r = run.first; r <= run.last; ++r) {
-          first = std::min(first, fit_.first[r]);
-          last = std::max(last, fit_.last[r]);
-        }
+        auto [first, last] = fit_.windowRows(run.first, run.last);
         if (first > last) continue;
         drawRows(target, first, last);
         SDL_Rect rect{fit_.x, fit_.y + first, fit_.width, last - first + 1};
@@ -228,33 +224,8 @@ class SdlBackend : public Backend {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   }
 
-  // Window rows first..last of the picture, from the converted page.
   void drawRows(SDL_Surface* target, int first, int last) {
-    for (int j = first; j <= last; ++j) {
-      const WindowFit::Row& row = fit_.rows[j];
-      uint32_t* out =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (fit_.y + j) * target->pitch) + fit_.x;
-      const uint32_t* upper = &rgb_[static_cast<size_t>(row.upper) * pageWidth_];
-      const uint32_t* lower = &rgb_[static_cast<size_t>(row.lower) * pageWidth_];
-      if (fit_.across < 1) {
-        for (int x = 0; x < fit_.width; ++x) {
-          int from = static_cast<int>(static_cast<long>(x) * pageWidth_ / fit_.width);
-          out[x] = row.weight ? blend(upper[from], lower[from], row.weight) : upper[from];
-        }
-        continue;
-      }
-      for (int x = 0; x < pageWidth_; ++x) {
-        uint32_t colour = row.weight ? blend(upper[x], lower[x], row.weight) : upper[x];
-        for (int k = 0; k < fit_.across; ++k) *out++ = colour;
-      }
-    }
-  }
-
-  static uint32_t blend(uint32_t a, uint32_t b, int weight) {
-    uint32_t w = static_cast<uint32_t>(weight), v = 256 - w;
-    uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    uint32_t green = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w + 0x008000u) >> 8) & 0x00FF00u;
-    return 0xFF000000u | redBlue | green;
+    fit_.draw(rgb_.data(), pageWidth_, static_cast<uint32_t*>(target->pixels), target->pitch / 4, first, last);
   }
 
   static int initialScale() {

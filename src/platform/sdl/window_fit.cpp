@@ -50,3 +50,44 @@ WindowFit fitWindow(int windowWidth, int windowHeight, int pageWidth, int pageHe
   }
   return fit;
 }
+
+std::pair<int, int> WindowFit::windowRows(int firstRow, int lastRow) const {
+  int from = height, to = -1;
+  for (int r = std::max(firstRow, 0); r <= lastRow && r < static_cast<int>(first.size()); ++r) {
+    from = std::min(from, first[r]);
+    to = std::max(to, last[r]);
+  }
+  return {from, to};
+}
+
+namespace {
+
+// a and b mixed by weight/256 of b, each channel rounded.
+uint32_t blend(uint32_t a, uint32_t b, int weight) {
+  uint32_t w = static_cast<uint32_t>(weight), v = 256 - w;
+  uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  uint32_t green = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w + 0x008000u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | redBlue | green;
+}
+
+}  // namespace
+
+void WindowFit::draw(const uint32_t* page, int pageWidth, uint32_t* window, int pitch, int from, int to) const {
+  for (int j = std::max(from, 0); j <= to && j < height; ++j) {
+    const Row& row = rows[j];
+    uint32_t* out = window + static_cast<long>(y + j) * pitch + x;
+    const uint32_t* upper = page + static_cast<long>(row.upper) * pageWidth;
+    const uint32_t* lower = page + static_cast<long>(row.lower) * pageWidth;
+    if (across < 1) {
+      for (int i = 0; i < width; ++i) {
+        int from = static_cast<int>(static_cast<long>(i) * pageWidth / width);
+        out[i] = row.weight ? blend(upper[from], lower[from], row.weight) : upper[from];
+      }
+      continue;
+    }
+    for (int i = 0; i < pageWidth; ++i) {
+      uint32_t colour = row.weight ? blend(upper[i], lower[i], row.weight) : upper[i];
+      for (int k = 0; k < across; ++k) *out++ = colour;
+    }
+  }
+}

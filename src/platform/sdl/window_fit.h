@@ -4,6 +4,8 @@
 // window row on the border of two page rows is a blend of both, so that no row is drawn thicker
 // than its neighbours). No SDL here: the window backend draws by it, and tests check it.
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 struct WindowFit {
@@ -20,6 +22,14 @@ struct WindowFit {
   // For each page row, the window rows of the picture made with it, first..last (none when
   // first > last).
   std::vector<int> first, last;
+
+  // The window rows of the picture that page rows firstRow..lastRow make, first..last (none
+  // when first > last).
+  std::pair<int, int> windowRows(int firstRow, int lastRow) const;
+  // Draws window rows first..last of the picture from `page` (pageWidth pixels a row, each
+  // 0xAARRGGBB) into `window`, whose rows are `pitch` pixels apart and whose top-left pixel is the
+  // window's.
+  void draw(const uint32_t* page, int pageWidth, uint32_t* window, int pitch, int first, int last) const;
 };
 
 WindowFit fitWindow(int windowWidth, int windowHeight, int pageWidth, int pageHeight);
