@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 WindowFit fitWindow(int windowWidth, int windowHeight, int pageWidth, int pageHeight) {
   WindowFit fit;
@@ -72,22 +73,49 @@ uint32_t blend(uint32_t a, uint32_t b, int weight) {
 
 }  // namespace
 
+// One page row, each pixel `across` times (across known to the compiler for the usual sizes).
+template <int Across>
+void widen(const uint32_t* from, uint32_t* out, int pixels, int across) {
+  int n = Across ? Across : across;
+  for (int i = 0; i < pixels; ++i)
+    for (int k = 0; k < n; ++k) *out++ = from[i];
+}
+
 void WindowFit::draw(const uint32_t* page, int pageWidth, uint32_t* window, int pitch, int from, int to) const {
+  std::vector<uint32_t> mixed(pageWidth);
   for (int j = std::max(from, 0); j <= to && j < height; ++j) {
     const Row& row = rows[j];
     uint32_t* out = window + static_cast<long>(y + j) * pitch + x;
-    const uint32_t* upper = page + static_cast<long>(row.upper) * pageWidth;
-    const uint32_t* lower = page + static_cast<long>(row.lower) * pageWidth;
-    if (across < 1) {
-      for (int i = 0; i < width; ++i) {
-        int from = static_cast<int>(static_cast<long>(i) * pageWidth / width);
-        out[i] = row.weight ? blend(upper[from], lower[from], row.weight) : upper[from];
+    // A window row made as the one above it is a copy of it.
+    if (j > from) {
+      const Row& above = rows[j - 1];
+      if (above.upper == row.upper && above.lower == row.lower && above.weight == row.weight) {
+        std::memcpy(out, out - pitch, static_cast<size_t>(width) * sizeof *out);
+        continue;
       }
-      continue;
     }
-    for (int i = 0; i < pageWidth; ++i) {
-      uint32_t colour = row.weight ? blend(upper[i], lower[i], row.weight) : upper[i];
-      for (int k = 0; k < across; ++k) *out++ = colour;
+    const uint32_t* source = page + static_cast<long>(row.upper) * pageWidth;
+    if (row.weight) {
+      const uint32_t* lower = page + static_cast<long>(row.lower) * pageWidth;
+      for (int i = 0; i < pageWidth; ++i) mixed[i] = blend(source[i], lower[i], row.weight);
+      source = mixed.data();
+    }
+    switch (across) {
+      case 0:
+        for (int i = 0; i < width; ++i) out[i] = source[static_cast<long>(i) * pageWidth / width];
+        break;
+      case 1:
+        std::memcpy(out, source, static_cast<size_t>(pageWidth) * sizeof *out);
+        break;
+      case 2:
+        widen<2>(source, out, pageWidth, across);
+        break;
+      case 3:
+        widen<3>(source, out, pageWidth, across);
+        break;
+      default:
+        widen<0>(source, out, pageWidth, across);
+        break;
     }
   }
 }
