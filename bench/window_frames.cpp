@@ -89,7 +89,7 @@ void measureFrames(benchmark::State& state, int rowsDrawn, Change change) {
     rows += p.framesPresented().rows - before.rows;
   }
   state.counters["rows_per_frame"] = frames ? static_cast<double>(rows) / frames : 0;
-  benchGoal(state, "goal_rows_per_frame", rowsDrawn);
+  benchGoal(state, "goal_most_rows_per_frame", rowsDrawn);
 }
 
 void BM_WindowFrameFewCells(benchmark::State& state) {
