@@ -1,10 +1,13 @@
 // The main loop: one polling pass after another over the TNC port, the keyboard and the auxiliary
 // port, with the 5-second housekeeping pass that drives every timed chore. A pass that finds
-// nothing to do sleeps briefly so that an idle station costs next to no processor time.
+// nothing to do waits until the next pass can have work (a timer due, input at a port, a key), so
+// that an idle station costs next to no processor time.
 #include "core/main_loop.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 #include "core/recovery.h"
 #include "core/screen.h"
@@ -35,11 +38,19 @@ constexpr double kIdleSleep = 0.01;
 // A busy channel must not starve the keyboard: one call reads lines for at most this long.
 constexpr double kReceiveBudget = 1.0;
 
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
 void printRow(Station& st, int row, int col, std::string_view text) {
   st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
 }
 
 double now(Station& st) { return st.platform.timer(); }
+
+// Lines the pass takes from the TNC: held ones, a whole line already read, or more than a
+// fragment waiting at the port.
+bool linesWaiting(Station& st) {
+  return !st.loop.heldLines.empty() || tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
+}
 
 void commitPendingReport(Station& st) {
   LoopState& l = st.loop;
@@ -196,6 +207,58 @@ void soundAlarm(Station& st) {
   }
 }
 
+// Clock seconds until `fabs(now - mark) > span` holds, as long as the clock runs on (0 or less
+// when it holds).
+double dueAfter(double now, double mark, double span) { return std::fabs(now - mark) > span ? 0 : span - (now - mark); }
+
+// A port that could not be opened is tried again once its retry time comes (see retryOpen).
+double retryDueIn(double now, const std::unique_ptr<SerialPort>& port, const std::string& openError,
+                  const std::string& name, double retryTime) {
+  if (port || openError.empty() || comPortNumber(name) == 0) return kNever;
+  return now < retryTime && retryTime - now <= 60 ? retryTime - now : 0;
+}
+
+// A port whose link went or came back is reported by the next pass (see watchPort).
+bool linkChanged(SerialPort* port, bool up) { return port && port->connected() != up; }
+
+double auxPortDueIn(Station& st, double now) {
+  const PortState& p = st.ports;
+  const LoopState& l = st.loop;
+  if (p.gpsOnAux && !p.gpsPaused) {
+    if (auxWaiting(st) <= 40) return kNever;  // the port's own wake tells when more comes
+    return dueAfter(now, l.lastAuxPollTime, p.auxPollInterval);
+  }
+  if (p.hspMode && !p.gpsPaused) {
+    bool gpsHasLine = (tncModemControl(st) & 1) == 0;
+    return gpsHasLine ? dueAfter(now, l.hspToggleTime, 2.2) : dueAfter(now, l.lastAuxPollTime, p.auxPollInterval);
+  }
+  if ((p.wxOnAux || p.dfOnAux) && !p.gpsPaused && auxWaiting(st) > 1) {
+    return dueAfter(now, l.lastAuxReadTime, p.auxPollInterval);
+  }
+  return kNever;
+}
+
+// How far off the next pass has work: 0 when it has now, else the clock seconds at least until it
+// can have (the ports' input and the keys are the platform's to watch). Mirrors the pass.
+double passDueIn(Station& st) {
+  const LoopState& l = st.loop;
+  const PortState& p = st.ports;
+  double t = now(st);
+  double due = dueAfter(t, l.lastHousekeeping, 5);
+  if (p.tncPortEnabled) due = std::min(due, retryDueIn(t, p.tnc, p.tncOpenError, p.tncPortName, p.tncRetryTime));
+  due = std::min(due, retryDueIn(t, p.aux, p.auxOpenError, p.auxPortName, p.auxRetryTime));
+  if (linkChanged(p.tnc.get(), p.tncUp) || linkChanged(p.aux.get(), p.auxUp)) return 0;
+  // A link made again is set up again.
+  if (p.tnc && p.tnc->connected() && p.tnc->openings() != p.tncOpenings) return 0;
+  if (l.pendingTime != 0) due = std::min(due, dueAfter(t, l.pendingTime, 2.3));
+  if (p.tncPortEnabled && p.tncModeWord == "TNC" && linesWaiting(st)) return 0;
+  if (p.mouseOnAux || !st.keyboard.pushedKey.empty()) return 0;
+  if (st.map.view.cursorPending) due = std::min(due, dueAfter(t, st.keyboard.lastKeyTime, 0.1));
+  due = std::min(due, auxPortDueIn(st, t));
+  if (st.settings.streetOutput) due = std::min(due, dueAfter(t, l.lastAuxPollTime, p.auxPollInterval));
+  return std::max(due, 0.0);
+}
+
 }  // namespace
 
 void receiveTncLines(Station& st) {
@@ -279,9 +342,7 @@ void mainLoopPass(Station& st) {
   watchPorts(st);
   commitPendingReport(st);
   bool busy = false;
-  bool linesWaiting =
-      !st.loop.heldLines.empty() || tncWaiting(st) > 9 || st.loop.rxPartial.find('\r') != std::string::npos;
-  if (st.ports.tncPortEnabled && linesWaiting && st.ports.tncModeWord == "TNC") {
+  if (st.ports.tncPortEnabled && linesWaiting(st) && st.ports.tncModeWord == "TNC") {
     receiveTncLines(st);
     busy = true;
   }
@@ -296,7 +357,7 @@ void mainLoopPass(Station& st) {
   if (busy) {
     st.platform.poll();
   } else {
-    st.platform.sleep(kIdleSleep);
+    st.platform.idle(kIdleSleep, {st.ports.tnc.get(), st.ports.aux.get()}, [&] { return passDueIn(st); });
   }
 }
 
@@ -306,9 +367,13 @@ void mainLoop(Station& st) {
   // list procedures too, so each pass is checked as a whole).
   // A quit request (window closed, signal) is taken here, between passes, where no update is half
   // done; the key reads of the pass and of its prompts take it too.
-  for (;;) {
-    st.platform.endIfQuitRequested();
-    runTrapped(st, [&] { mainLoopPass(st); });
-    checkTableInvariants(st);
-  }
+  for (;;) mainLoopTurn(st);
+}
+
+void mainLoopTurn(Station& st) {
+  st.platform.endIfQuitRequested();
+  runTrapped(st, [&] { mainLoopPass(st); });
+  checkTableInvariants(st);
+  // On the virtual clock the passes that would find nothing are not run, only their steps taken.
+  st.platform.skipIdleSteps(kIdleSleep, {st.ports.tnc.get(), st.ports.aux.get()}, [&] { return passDueIn(st); });
 }

@@ -7,6 +7,9 @@ struct Station;
 
 void mainLoop(Station& st);      // never returns (EndProgram ends the program)
 void mainLoopPass(Station& st);  // one pass
+// One turn of the loop: a quit taken, a trapped pass, the tables checked, and on the virtual clock
+// the passes that would find nothing skipped.
+void mainLoopTurn(Station& st);
 void housekeeping(Station& st);
 void receiveTncLines(Station& st);
 void showChannelLoad(Station& st);

@@ -1,13 +1,18 @@
 // The program's clock: the real clock or the virtual one of a scripted run, each shifted by the
 // offset that setting the date or time leaves (the system clock is never touched).
 //
-// The virtual clock starts at the given local time and moves only by sleep(): reading it, polling
-// or reading keys never moves it, so a run is the same on a slow and a fast machine.
+// The virtual clock starts at the given local time and moves only by sleep() and the waits:
+// reading it, polling or reading keys never moves it, so a run is the same on a slow and a fast
+// machine. On the real clock the waits block on the ports' descriptors, the quit signal's pipe
+// and the window's events until the next moment something is due, so an idle station sleeps.
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
+#include <limits>
 
 #include "platform/platform_impl.h"
 
@@ -62,11 +67,14 @@ double realEpoch() {
   return std::chrono::duration<double>(now).count();
 }
 
-std::tm localParts(double epoch) {
+const std::tm& localParts(Platform::Impl& p, double epoch) {
   std::time_t whole = static_cast<std::time_t>(std::floor(epoch));
-  std::tm tm{};
-  localtime_r(&whole, &tm);
-  return tm;
+  if (!p.partsKnown || whole != p.partsSecond) {
+    localtime_r(&whole, &p.parts);
+    p.partsSecond = whole;
+    p.partsKnown = true;
+  }
+  return p.parts;
 }
 
 // Moves the clock offset so that the program's local time reads `wanted`.
@@ -79,7 +87,64 @@ void shiftClockTo(Platform::Impl& p, std::tm wanted) {
   p.offset += static_cast<double>(t) + fraction - now;
 }
 
+// A wait on the real clock wakes no more than this after the moment it waits for.
+constexpr double kLateness = 0.001;
+// How far short of the earliest due moment the virtual clock stops running on unchecked.
+constexpr double kJumpMargin = 0.001;
+
+// Seconds of the virtual clock to the next whole minute of its local time, the earliest moment the
+// time of day can jump (midnight, a change to or from summer time).
+double secondsToNextMinute(const Platform::Impl& p) {
+  double epoch = clockEpoch(p);
+  return 60 - (epoch - 60 * std::floor(epoch / 60));
+}
+
+// Seconds until the window wants its next frame (infinity when it does not).
+double presentDueIn(const Platform::Impl& p) {
+  if (p.backend->isHeadless()) return std::numeric_limits<double>::infinity();
+  auto now = p.backend->frameClock();
+  auto due = p.nextFrameDue(now);
+  if (due == std::chrono::steady_clock::time_point::max()) return std::numeric_limits<double>::infinity();
+  return std::max(std::chrono::duration<double>(due - now).count(), 0.0);
+}
+
+// What ends a wait on the real clock besides its time, a quit signal and the window's events.
+struct Wanted {
+  double now = 0;     // the clock's elapsed seconds
+  double runFor = 0;  // --run-for, 0 none
+  bool keys = false;  // a key typed or scripted waiting, or a quit that the next key read takes
+};
+
+// Blocks on the real clock for at most `seconds` until a port has input, a quit signal arrives,
+// the window has an event or its picture is due, --run-for's end comes, or for `wanted.keys` a
+// typed key waits, the key script's next step comes or a quit is latched.
+void blockUntilWanted(Platform::Impl& p, std::initializer_list<SerialPort*> ports, double seconds,
+                      const Wanted& wanted) {
+  std::vector<int> descriptors;
+  if (quitPipeDescriptor() >= 0) descriptors.push_back(quitPipeDescriptor());
+  for (SerialPort* port : ports) {
+    if (!port) continue;
+    PortWake wake = port->wake();
+    if (wake.descriptor >= 0) descriptors.push_back(wake.descriptor);
+    seconds = std::min(seconds, wake.within);
+  }
+  if (wanted.keys) {
+    seconds = std::min(seconds, scriptStepDueIn(p, wanted.now));
+    if (!p.typed.empty() || (p.quit && p.quitHolds == 0)) seconds = 0;
+  }
+  if (wanted.runFor > 0) seconds = std::min(seconds, wanted.runFor - wanted.now);
+  seconds = std::min(seconds, presentDueIn(p));
+  if (seconds > 0) p.backend->waitForEvents(descriptors, seconds);
+}
+
 }  // namespace
+
+void Backend::waitForEvents(const std::vector<int>& descriptors, double seconds) {
+  std::vector<pollfd> watched;
+  for (int fd : descriptors) watched.push_back({fd, POLLIN, 0});
+  int ms = static_cast<int>(std::ceil(std::min(seconds, kLongestSleep) * 1000));
+  ::poll(watched.data(), watched.size(), ms);
+}
 
 double clockEpoch(const Platform::Impl& p) {
   if (p.virtualClock) return p.virtualStartEpoch + p.virtualElapsed + p.offset;
@@ -102,12 +167,12 @@ void Platform::startClock() {
 
 double Platform::timer() {
   double epoch = clockEpoch(*impl_);
-  std::tm tm = localParts(epoch);
+  const std::tm& tm = localParts(*impl_, epoch);
   return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (epoch - std::floor(epoch));
 }
 
 std::string Platform::dateText() {
-  std::tm tm = localParts(clockEpoch(*impl_));
+  const std::tm& tm = localParts(*impl_, clockEpoch(*impl_));
   char text[48];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", (tm.tm_mon + 1) % 100, tm.tm_mday % 100,
                 (tm.tm_year + 1900) % 10000);
@@ -115,7 +180,7 @@ std::string Platform::dateText() {
 }
 
 std::string Platform::timeText() {
-  std::tm tm = localParts(clockEpoch(*impl_));
+  const std::tm& tm = localParts(*impl_, clockEpoch(*impl_));
   char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour % 100, tm.tm_min % 100, tm.tm_sec % 100);
   return text;
@@ -126,7 +191,7 @@ void Platform::setDate(std::string_view date) {
   if (date.size() != 10 || !digitsAt(date, 0, 2, month) || !digitsAt(date, 3, 2, day) || !digitsAt(date, 6, 4, year))
     return;
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1980) return;
-  std::tm tm = localParts(clockEpoch(*impl_));
+  std::tm tm = localParts(*impl_, clockEpoch(*impl_));
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
   tm.tm_mday = day;
@@ -138,7 +203,7 @@ void Platform::setTime(std::string_view time) {
   if (time.size() < 5 || !digitsAt(time, 0, 2, hour) || time[2] != ':' || !digitsAt(time, 3, 2, minute)) return;
   if (time.size() >= 8 && (time[5] != ':' || !digitsAt(time, 6, 2, second))) return;
   if (hour > 23 || minute > 59 || second > 59) return;
-  std::tm tm = localParts(clockEpoch(*impl_));
+  std::tm tm = localParts(*impl_, clockEpoch(*impl_));
   tm.tm_hour = hour;
   tm.tm_min = minute;
   tm.tm_sec = second;
@@ -160,12 +225,60 @@ void Platform::sleep(double seconds) {
                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   for (;;) {
     poll();
-    auto now = std::chrono::steady_clock::now();
-    if (now >= until) return;
-    // Short slices keep the window alive and the end of the program prompt.
-    std::chrono::steady_clock::duration slice = std::chrono::milliseconds(10);
-    if (until - now < slice) slice = until - now;
-    std::this_thread::sleep_for(slice);
+    double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return;
+    // Woken by a quit signal or the window's events; the sleep itself goes on to its end.
+    blockUntilWanted(*impl_, {}, left, {elapsed(), options_.runFor, false});
+  }
+}
+
+void Platform::waitForInput(double step, double longest, std::initializer_list<SerialPort*> ports, bool keys) {
+  if (impl_->virtualClock) {
+    sleep(step);
+    return;
+  }
+  blockUntilWanted(*impl_, ports, std::min(std::max(longest, 0.0), kLongestSleep), {elapsed(), options_.runFor, keys});
+  poll();
+}
+
+void Platform::idle(double step, std::initializer_list<SerialPort*> ports, const std::function<double()>& dueIn) {
+  if (impl_->virtualClock) {
+    sleep(step);
+    return;
+  }
+  double due = dueIn();
+  // A pass that may have work waits no longer than the step it always waited; a time of day that
+  // may jump (midnight) is looked at when it does.
+  double longest = due > 0 ? std::min(due, secondsToNextMinute(*impl_)) + kLateness : step;
+  blockUntilWanted(*impl_, ports, std::min(longest, kLongestSleep), {elapsed(), options_.runFor, true});
+  poll();
+}
+
+void Platform::skipIdleSteps(double step, std::initializer_list<SerialPort*> ports,
+                             const std::function<double()>& dueIn) {
+  Impl& p = *impl_;
+  if (!p.virtualClock) return;
+  bool programClockOnly = true;
+  for (SerialPort* port : ports) {
+    if (port && !port->wake().programClock) programClockOnly = false;
+  }
+  for (;;) {
+    double now = p.virtualElapsed;
+    if (!p.typed.empty() || p.quit || scriptStepDue(p, now)) return;
+    double due = dueIn();
+    if (due <= 0) return;
+    if (programClockOnly) {
+      double limit = std::min({due, scriptStepDueIn(p, now), secondsToNextMinute(p)});
+      if (options_.runFor > 0) limit = std::min(limit, options_.runFor - now);
+      for (SerialPort* port : ports) {
+        if (port) limit = std::min(limit, port->wake().within);
+      }
+      // Short of the earliest moment anything can be due, the passes in between would find
+      // nothing: only their steps are taken. The last steps up to it are taken with their checks.
+      limit -= kJumpMargin;
+      while (p.virtualElapsed + step - now < limit) p.virtualElapsed += step;
+    }
+    sleep(step);
   }
 }
 

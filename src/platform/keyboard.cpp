@@ -1,6 +1,7 @@
 // The keyboard: scripted keys first, paced on the program's clock, then the keys typed.
 
 #include <cstdio>
+#include <limits>
 
 #include "platform/platform_impl.h"
 
@@ -39,6 +40,20 @@ void startWaitIfNext(Platform::Impl& p, double now) {
   if (p.scriptPos >= p.script.size() || p.script[p.scriptPos].kind != ScriptStep::Wait) return;
   p.waitStarted = true;
   p.waitUntil = now + p.script[p.scriptPos].seconds;
+}
+
+// The same tests as scriptKeyReady makes, without taking a step.
+bool scriptStepDue(const Platform::Impl& p, double now) {
+  if (p.scriptPos >= p.script.size()) return false;
+  if (p.script[p.scriptPos].kind == ScriptStep::Wait) return !p.waitStarted || !(now < p.waitUntil);
+  return !(p.keyDelivered && now - p.lastKeyAt < kKeyPacing);
+}
+
+double scriptStepDueIn(const Platform::Impl& p, double now) {
+  if (p.scriptPos >= p.script.size()) return std::numeric_limits<double>::infinity();
+  if (scriptStepDue(p, now)) return 0;
+  if (p.script[p.scriptPos].kind == ScriptStep::Wait) return p.waitUntil - now;
+  return p.lastKeyAt + kKeyPacing - now;
 }
 
 std::string Platform::inkey() {

@@ -1,9 +1,12 @@
 // Platform construction, the backend choice, waiting (poll) and the end of the program, the
 // speaker and the random numbers.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +18,22 @@
 namespace {
 
 // Set by SIGINT, SIGTERM and SIGHUP (a service manager stopping the station, a closed terminal);
-// the next poll latches it as a quit request.
+// the next poll latches it as a quit request. The handler also writes a byte to a pipe, so that
+// a wait blocked on its descriptors ends at once.
 volatile std::sig_atomic_t quitSignal = 0;
+int quitPipe[2] = {-1, -1};
 
-void onQuitSignal(int) { quitSignal = 1; }
+void onQuitSignal(int) {
+  quitSignal = 1;
+  if (quitPipe[1] < 0) return;
+  int saved = errno;
+  ssize_t ignored = write(quitPipe[1], "q", 1);
+  (void)ignored;
+  errno = saved;
+}
 
 void installSignalHandlers() {
+  if (quitPipe[0] < 0 && pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0) quitPipe[0] = quitPipe[1] = -1;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onQuitSignal;
@@ -67,6 +80,14 @@ void logTone(Platform::Impl& p, const Tone& tone) {
 
 }  // namespace
 
+int quitPipeDescriptor() { return quitPipe[0]; }
+
+void drainQuitPipe() {
+  char bytes[64];
+  while (quitPipe[0] >= 0 && read(quitPipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
 Platform::Platform(PlatformOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   impl_->backend = chooseBackend(options_);
   impl_->realStart = std::chrono::steady_clock::now();
@@ -98,6 +119,7 @@ void Platform::poll() {
   Impl& p = *impl_;
   if (quitSignal) {
     quitSignal = 0;
+    drainQuitPipe();
     p.quit = true;
   }
   std::vector<std::string> keys;

@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,17 @@ struct TrappedError {
 
 class SerialPort;
 class Backend;
+
+// What a wait for a port's input watches (SerialPort::wake): the descriptor that turns readable
+// when bytes arrive (-1 none), and the seconds from now after which the port wants to be looked at
+// whatever its descriptor says (a simulator's next line, a lost link's next attempt to come
+// back). `programClock` says that input comes only as the program's clock moves (a simulator,
+// "none"): the virtual clock may then run on to `within` without looking at the port.
+struct PortWake {
+  int descriptor = -1;
+  double within = 0.01;
+  bool programClock = false;
+};
 
 // Opens the port of a "sim" binding on the program clock `clock` (seconds since the start),
 // replaying the capture at host path `capturePath` ("" for none). Null, with `error` filled, when it
@@ -146,6 +158,10 @@ class SerialPort {
   // Frames or lines from the link dropped as unreadable, and in plain words what was dropped last.
   virtual long dropped() const { return 0; }
   virtual std::string lastDropped() const { return ""; }
+  // How a wait learns that input may have come. Asking may take in what has already arrived, so
+  // that the descriptor then tells of new bytes only. A port that does not say is looked at
+  // every 10 ms.
+  virtual PortWake wake() { return {}; }
 };
 
 // The backend: what differs between a window and a headless run. Platform calls it only from
@@ -175,6 +191,9 @@ class Backend {
   // Queues a tone and returns at once; ticks <= 0 silences what is queued.
   virtual void playTone(const Tone& tone) = 0;
   virtual bool isHeadless() const = 0;
+  // Blocks for at most `seconds` until one of `descriptors` is readable or, for a window, an event
+  // (a key, a close, an expose) arrives; may return sooner. The default watches the descriptors.
+  virtual void waitForEvents(const std::vector<int>& descriptors, double seconds);
 };
 
 class Platform {
@@ -341,9 +360,26 @@ class Platform {
   // that is not a valid date or time is ignored.
   void setDate(std::string_view date);
   void setTime(std::string_view time);
-  // Lets `seconds` pass without work: sleeps on the real clock (polling every 10 ms), advances the
-  // virtual one and polls once. Polls even for 0 or a negative time.
+  // Lets `seconds` pass without work: sleeps on the real clock (polling as the window or a quit
+  // signal asks), advances the virtual one and polls once. Polls even for 0 or a negative time.
   void sleep(double seconds);
+  // A wait for input between two looks at it. On the virtual clock it lets `step` seconds pass,
+  // as sleep(step). On the real clock it returns, after a poll, once there may be something to
+  // read on one of `ports` (null ones are skipped), a picture to show, and with `keys` a key
+  // (typed, or the key script's next step) or a quit the next key read takes; at the latest after
+  // `longest` seconds.
+  void waitForInput(double step, double longest, std::initializer_list<SerialPort*> ports, bool keys = true);
+  // The main loop's wait after a pass. `dueIn` tells how far off the next pass has work (0: it
+  // has now; else a lower bound in clock seconds, as long as the clock runs on without a jump). On
+  // the virtual clock it lets `step` seconds pass, as sleep(step); on the real clock it waits as
+  // waitForInput does until then (a `step` when the pass has work now).
+  void idle(double step, std::initializer_list<SerialPort*> ports, const std::function<double()>& dueIn);
+  // On the virtual clock, the passes that would find nothing to do: while `dueIn` reads more than
+  // 0 and neither the keyboard, the key script, a quit nor --run-for wants the program, lets
+  // `step` seconds pass again and again. The clock then reads what it would have read had each of
+  // those passes been run (each step is added as that pass would have added it), so a run is the
+  // same, only without them. Does nothing on the real clock, where idle() waits instead.
+  void skipIdleSteps(double step, std::initializer_list<SerialPort*> ports, const std::function<double()>& dueIn);
   bool virtualClock() const;
   double elapsed();  // clock seconds since the program started (not moved by setDate/setTime)
 

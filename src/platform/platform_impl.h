@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <random>
 
@@ -98,6 +99,11 @@ struct Platform::Impl {
   double virtualElapsed = 0;
   std::chrono::steady_clock::time_point realStart{};
   double offset = 0;
+  // The local time of the whole second read last: the clock is read many times a second, and
+  // the local time changes only once in it.
+  bool partsKnown = false;
+  std::time_t partsSecond = 0;
+  std::tm parts{};
 
   // Files: why the last write failed (an errno value, 0 after a success), and the failure every
   // write is made to meet (failFileWrites; 0 none).
@@ -157,6 +163,15 @@ double clockEpoch(const Platform::Impl& impl);
 
 // Starts the timing of a {wait N} when it is the next step of the key script.
 void startWaitIfNext(Platform::Impl& p, double now);
+// Whether the key script has a step to take at clock time `now` (elapsed seconds), and, when it
+// has not, about how many seconds until it has (infinity when the script is done).
+bool scriptStepDue(const Platform::Impl& p, double now);
+double scriptStepDueIn(const Platform::Impl& p, double now);
+
+// The read end of the pipe a quit signal writes to, so that a wait ends when one arrives (-1 when
+// it could not be made); drainQuitPipe empties it once the signal is taken.
+int quitPipeDescriptor();
+void drainQuitPipe();
 
 // The backends (headless/ and sdl/).
 std::unique_ptr<Backend> makeHeadlessBackend();

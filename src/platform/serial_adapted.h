@@ -47,6 +47,10 @@ class AdaptedPort : public SerialPort {
   long openings() const override { return link_->openings(); }
   long dropped() const override { return dropped_ + tnc_.linesLost(); }
   std::string lastDropped() const override { return problem_; }
+  PortWake wake() override {
+    receive();
+    return link_->wake();
+  }
 
  protected:
   virtual void receive() = 0;

@@ -98,6 +98,7 @@ class DevicePort : public StreamPort {
     replaceDescriptor(fd);
     setModemControl(modemControl_);
   }
+  double reviveIn() override { return retry_.secondsLeft(); }
 
  private:
   std::string path_;

@@ -40,6 +40,10 @@ class GpsdPort : public SerialPort {
   std::string description() const override { return description_; }
   bool connected() override { return link_->connected(); }
   std::string trouble() const override { return link_->trouble(); }
+  PortWake wake() override {
+    pull();
+    return link_->wake();
+  }
 
  private:
   void pull() {

@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,7 @@ class NonePort : public SerialPort {
   int modemControl() override { return modemControl_; }
   void setModemControl(int value) override { modemControl_ = value; }
   std::string description() const override { return "none"; }
+  PortWake wake() override { return {-1, std::numeric_limits<double>::infinity(), true}; }
 
  private:
   int modemControl_ = 3;
@@ -77,6 +79,7 @@ class LoggedPort : public SerialPort {
   long openings() const override { return inner_->openings(); }
   long dropped() const override { return inner_->dropped(); }
   std::string lastDropped() const override { return inner_->lastDropped(); }
+  PortWake wake() override { return inner_->wake(); }
   SerialPort& inner() { return *inner_; }
 
  private:

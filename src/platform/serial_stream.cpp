@@ -90,6 +90,11 @@ bool Backoff::due() {
   return true;
 }
 
+double Backoff::secondsLeft() const {
+  double left = std::chrono::duration<double>(next_ - std::chrono::steady_clock::now()).count();
+  return std::max(left, 0.0);
+}
+
 void Backoff::reset() {
   delay_ = kFirst;
   next_ = {};
@@ -99,6 +104,16 @@ int StreamPort::waiting() {
   if (broken_) revive();
   receive();
   return static_cast<int>(received_.size());
+}
+
+// What has come is taken in first, so the descriptor then turns readable only for new bytes;
+// while the buffer is full nothing is watched (the station is not reading).
+PortWake StreamPort::wake() {
+  if (broken_) revive();
+  receive();
+  if (broken_) return {-1, reviveIn(), false};
+  if (received_.size() >= kReceiveLimit) return {-1, std::numeric_limits<double>::infinity(), false};
+  return {fd_, std::numeric_limits<double>::infinity(), false};
 }
 
 std::string StreamPort::read(int maxBytes) {

@@ -8,6 +8,7 @@
 // blocking, so that a TNC that was unplugged or restarted is taken up again by itself.
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,13 @@ class StreamPort : public SerialPort {
   bool connected() override { return !broken_; }
   std::string trouble() const override { return broken_ ? trouble_ : ""; }
   long openings() const override { return openings_; }
+  PortWake wake() override;
 
  protected:
   // Called while the port is broken; a kind of port that can come back calls replaceDescriptor.
   virtual void revive() {}
+  // Seconds until revive() may next bring the port back (infinity when it never does).
+  virtual double reviveIn() { return std::numeric_limits<double>::infinity(); }
   void replaceDescriptor(int fd);
 
   int fd_ = -1;
@@ -68,6 +72,7 @@ class Backoff {
   // True when an attempt is due; the wait before the next one then grows.
   bool due();
   void reset();
+  double secondsLeft() const;  // until the next attempt is due (0 when it is)
 
  private:
   double delay_ = kFirst;

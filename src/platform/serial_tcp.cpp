@@ -85,6 +85,8 @@ class TcpPort : public StreamPort {
     }
     adopt();
   }
+  // A connection under way is looked at often; a new attempt waits for its turn.
+  double reviveIn() override { return pending_ >= 0 ? 0.05 : retry_.secondsLeft(); }
 
  private:
   void startConnect() {

@@ -22,6 +22,7 @@ class SimPort : public SerialPort {
   int modemControl() override { return modemControl_; }
   void setModemControl(int value) override { modemControl_ = value; }
   std::string description() const override { return description_; }
+  PortWake wake() override { return {-1, tnc_.secondsToNextOutput(), true}; }
   TncSimulator& simulator() { return tnc_; }
 
  private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -137,6 +138,15 @@ void TncSimulator::deliverCaptureStep() {
     loopStartTime_ = captureTime_;
   }
   if (!capture_->peek()) replaying_ = false;
+}
+
+double TncSimulator::secondsToNextOutput() {
+  advance();
+  double due = std::numeric_limits<double>::infinity();
+  double captureDue = 0;
+  if (nextCaptureTime(captureDue)) due = captureDue;
+  for (const Echo& echo : echoes_) due = std::min(due, echo.time);
+  return due - now_;
 }
 
 // Brings the TNC up to the clock: every capture line and digipeated echo due by now is printed,

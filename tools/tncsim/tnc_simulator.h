@@ -81,6 +81,9 @@ class TncSimulator {
   // Bytes ready to read, and up to `maxBytes` of them.
   int waiting();
   std::string read(int maxBytes);
+  // Clock seconds until the TNC next prints something of its own accord (a capture line, an
+  // echo), infinity when it never will.
+  double secondsToNextOutput();
 
   // What the TNC holds and what it did, for tests and the program's log.
   bool commandMode() const { return commandMode_; }

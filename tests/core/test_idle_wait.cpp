@@ -1,0 +1,213 @@
+// The main loop's waits: on the virtual clock the passes that would find nothing are skipped and the
+// run lands on the very ticks the pass-by-pass run reaches; on the real clock a wait ends at once
+// when a port has data, a key or a quit signal comes, and a due timer is not waited past.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "core/main_loop.h"
+#include "core/recovery.h"
+#include "stations/table_invariants.h"
+#include "support/sim_station.h"
+
+namespace {
+
+// What the station did at its TNC port, stamped with the clock's elapsed seconds.
+struct PortEvent {
+  double at;
+  char what;  // 'r' read, 'w' written, 'm' modem control set
+  std::string bytes;
+  bool operator==(const PortEvent&) const = default;
+};
+
+// The simulator's port, recording every read that found bytes and every write.
+class RecordingPort : public SerialPort {
+ public:
+  RecordingPort(std::unique_ptr<SerialPort> inner, Platform& platform)
+      : inner_(std::move(inner)), platform_(platform) {}
+  int waiting() override { return inner_->waiting(); }
+  std::string read(int maxBytes) override {
+    std::string bytes = inner_->read(maxBytes);
+    if (!bytes.empty()) events.push_back({platform_.elapsed(), 'r', bytes});
+    return bytes;
+  }
+  void write(std::string_view bytes) override {
+    events.push_back({platform_.elapsed(), 'w', std::string(bytes)});
+    inner_->write(bytes);
+  }
+  int modemControl() override { return inner_->modemControl(); }
+  void setModemControl(int value) override {
+    events.push_back({platform_.elapsed(), 'm', std::to_string(value)});
+    inner_->setModemControl(value);
+  }
+  std::string description() const override { return inner_->description(); }
+  PortWake wake() override { return inner_->wake(); }
+  std::vector<PortEvent> events;
+
+ private:
+  std::unique_ptr<SerialPort> inner_;
+  Platform& platform_;
+};
+
+// Traffic with gaps shorter and longer than the housekeeping period, the last line marking the end.
+std::vector<CaptureStep> gappyCapture() {
+  std::vector<CaptureStep> steps;
+  auto line = [&](const std::string& text) { steps.push_back({CaptureStep::Line, text, 0}); };
+  auto wait = [&](double seconds) { steps.push_back({CaptureStep::Wait, "", seconds}); };
+  line("K3ABC>TARN,RELAY*:!3859.10N/07658.44W-home station");
+  wait(0.37);
+  line("W3XYZ-9>TARN,WIDE2-1*:@201432z3853.52N/07702.21W>090/045 mobile");
+  line("N3QQQ>TARN:;HAMFEST  *201430z3900.00N/07700.00W/ fairgrounds");
+  wait(7.3);
+  line("KB3MSG>TARN,WIDE2-2*::W1ABC    :see you at the net tonight{12");
+  wait(31.05);
+  line("WA3WX>TARN,RELAY*:_12201432c220s004g008t041r000p000P000h85b10132wx station");
+  wait(2.21);
+  line("W3DIG>TARN:!3855.00N/07705.00W#PHG7770 digipeater");
+  wait(64.4);
+  line("ZZ9END>TARN:>end of the traffic");
+  return steps;
+}
+
+struct RunResult {
+  std::vector<PortEvent> events;
+  std::string screen;
+  double elapsed = 0;  // after the turn that read the last line (a skipping turn runs on past it)
+  long turns = 0;
+};
+
+// Runs the station on the traffic until it has read the last line, either turn by turn as the
+// program does or pass by pass, each pass taking its step.
+RunResult runOnTraffic(bool skipping) {
+  SimStation s("W1ABC", "{wait 4.5}P{wait 11.2}L{wait 40}A");
+  s.sim().setCapture(gappyCapture());
+  auto port = std::make_unique<RecordingPort>(std::move(s.st.ports.tnc), s.platform);
+  RecordingPort* recorder = port.get();
+  s.st.ports.tnc = std::move(port);
+  RunResult r;
+  auto ended = [&] {
+    for (const PortEvent& e : recorder->events) {
+      if (e.what == 'r' && e.bytes.find("ZZ9END") != std::string::npos) return true;
+    }
+    return false;
+  };
+  while (!ended() && s.platform.elapsed() < 600) {
+    if (skipping) {
+      mainLoopTurn(s.st);
+    } else {
+      runTrapped(s.st, [&] { mainLoopPass(s.st); });
+      checkTableInvariants(s.st);
+    }
+    ++r.turns;
+  }
+  r.events = recorder->events;
+  r.screen = s.platform.visibleText();
+  r.elapsed = s.platform.elapsed();
+  return r;
+}
+
+}  // namespace
+
+TEST(VirtualClock, SkippedPassesLandOnTheSameTicks) {
+  RunResult stepped = runOnTraffic(false);
+  RunResult skipped = runOnTraffic(true);
+  ASSERT_GT(stepped.elapsed, 100);
+  EXPECT_LT(stepped.elapsed, 600);
+  ASSERT_EQ(skipped.events.size(), stepped.events.size());
+  for (size_t i = 0; i < stepped.events.size(); ++i) {
+    // The times exactly: the same steps added in the same order.
+    EXPECT_EQ(skipped.events[i], stepped.events[i]) << "event " << i << " at " << stepped.events[i].at;
+  }
+  EXPECT_EQ(skipped.screen, stepped.screen);
+  // Most of the run was idle: far fewer turns than 10-ms passes.
+  EXPECT_LT(skipped.turns * 10, stepped.turns);
+}
+
+namespace {
+
+// A port whose input comes through a pipe, as a serial device's does through its descriptor.
+class PipePort : public SerialPort {
+ public:
+  PipePort() {
+    if (pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+  }
+  ~PipePort() override {
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  int waiting() override { return 0; }
+  std::string read(int) override { return ""; }
+  void write(std::string_view bytes) override { EXPECT_EQ(::write(fds_[1], bytes.data(), bytes.size()), 1); }
+  int modemControl() override { return 3; }
+  void setModemControl(int) override {}
+  std::string description() const override { return "pipe"; }
+  PortWake wake() override { return {fds_[0], std::numeric_limits<double>::infinity(), false}; }
+
+ private:
+  int fds_[2];
+};
+
+PlatformOptions realClockOptions(const std::string& keys = "") {
+  PlatformOptions o;
+  o.stationDir = std::filesystem::temp_directory_path().string();
+  o.headless = true;
+  o.keys = keys;
+  return o;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// Each wake-up is far sooner than the 20 s the wait would otherwise take.
+TEST(RealClockWait, EndsOnPortDataKeysAndQuitSignals) {
+  {
+    Platform p(realClockOptions());
+    PipePort port;
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      port.write("x");
+    });
+    auto start = std::chrono::steady_clock::now();
+    p.waitForInput(0.01, 20, {&port});
+    writer.join();
+    EXPECT_LT(secondsSince(start), 10);
+  }
+  {
+    Platform p(realClockOptions("{wait 0.2}K"));
+    auto start = std::chrono::steady_clock::now();
+    p.waitForInput(0.01, 20, {});
+    EXPECT_GE(p.elapsed(), 0.2);
+    EXPECT_LT(secondsSince(start), 10);
+    EXPECT_EQ(p.inkey(), "K");
+  }
+  {
+    Platform p(realClockOptions());
+    std::thread signaller([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(getpid(), SIGTERM);
+    });
+    auto start = std::chrono::steady_clock::now();
+    p.waitForInput(0.01, 20, {});
+    signaller.join();
+    EXPECT_LT(secondsSince(start), 10);
+    EXPECT_TRUE(p.quitRequested());
+  }
+}
+
+TEST(RealClockWait, MainLoopWaitEndsWhenTheNextPassHasWork) {
+  Platform p(realClockOptions());
+  double due = p.elapsed() + 0.3;
+  // Not before the moment the timer falls due (the pass would find nothing yet), nor long after.
+  p.idle(0.01, {}, [&] { return std::max(due - p.elapsed(), 0.0); });
+  EXPECT_GE(p.elapsed(), due);
+  EXPECT_LT(p.elapsed(), 10);
+}
