@@ -1,6 +1,7 @@
-// The screen helpers every subsystem uses and the program's waits. Each wait sleeps in steps of at
-// most 10 ms through the platform, so the window stays alive, scripted keys arrive and the virtual
-// clock moves, and an idle wait never spins a core.
+// The screen helpers every subsystem uses and the program's waits. Each wait looks again every
+// 10 ms of the virtual clock, so scripted keys arrive and the clock moves as they always did; on
+// the real clock it sleeps until a key, a port's data or its end, so an idle wait never spins a
+// core and the window stays alive.
 #include "core/screen.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr double kWaitStep = 0.01;
+// A wait with no end of its own looks at the clock at least this often on the real clock.
+constexpr double kLongestLook = 60;
 
 void printRow(Station& st, int row, int col, std::string_view text) {
   st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
@@ -80,7 +83,10 @@ std::string askOnBottomLine(Station& st, std::string_view prompt) {
     key = st.platform.inkey();
     // A click of the mouse answers too; its movements mean nothing to a question.
     if (key.empty() && st.ports.mouseOnAux) key = readMouse(st).key;
-    if (key.empty()) st.platform.sleep(kWaitStep);
+    if (key.empty()) {
+      SerialPort* mouse = st.ports.mouseOnAux ? st.ports.aux.get() : nullptr;
+      st.platform.waitForInput(kWaitStep, 20 - sinceMark(st, mark), {mouse});
+    }
   }
   std::string answer = menuAnswer(key);
   if (!key.empty()) st.keyboard.lastKeyTime = st.platform.timer();
@@ -99,7 +105,7 @@ std::string lineInput(Station& st, std::string_view prompt, int maxLength) {
   for (;;) {
     std::string key = st.platform.inkey();
     if (key.empty()) {
-      st.platform.sleep(kWaitStep);
+      st.platform.waitForInput(kWaitStep, kLongestLook, {});
       continue;
     }
     st.keyboard.lastKeyTime = st.platform.timer();
@@ -126,7 +132,7 @@ void waitPlain(Station& st, double seconds) {
   for (;;) {
     double left = seconds - sinceMark(st, mark);
     if (left <= 0) return;
-    st.platform.sleep(std::min(kWaitStep, left));
+    st.platform.sleep(st.platform.virtualClock() ? std::min(kWaitStep, left) : left);
   }
 }
 

@@ -104,7 +104,7 @@ void viewTextFile(Station& st, std::string& name, int fromReadme) {
     if (key == std::string("\0Q", 2) || key == "\r" || key == " ") shown = 0;
     if (key == std::string("\0P", 2)) shown = pageLines - 1;
     if (key == "Q" || std::fabs(now - lastKey) > idleSeconds) break;
-    if (key.empty() && shown >= pageLines) st.platform.sleep(0.01);
+    if (key.empty() && shown >= pageLines) st.platform.waitForInput(0.01, idleSeconds - std::fabs(now - lastKey), {});
   }
   put(st, rows, 1, std::string(80, ' '));
 }
@@ -170,7 +170,7 @@ void showNewUserHelp(Station& st) {
   double mark = st.platform.timer();
   while (std::fabs(st.platform.timer() - mark) < 20) {
     if (!st.platform.inkey().empty()) break;
-    st.platform.sleep(0.01);
+    st.platform.waitForInput(0.01, 20 - std::fabs(st.platform.timer() - mark), {});
   }
 }
 

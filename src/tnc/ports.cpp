@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double kAuxLineTimeout = 1.0;
+// The terminal onto the auxiliary port looks at the clock at least this often on the real clock.
+constexpr double kTerminalLook = 60;
 const std::string kEsc = "\x1b";
 
 // "COM1:" for any spelling of the first port; other names as configured.
@@ -283,7 +285,7 @@ std::string auxReadLine(Station& st) {
     }
     double now = st.platform.timer();
     if (!st.ports.aux || now < start || now - start >= kAuxLineTimeout) break;
-    st.platform.sleep(0.01);
+    st.platform.waitForInput(0.01, kAuxLineTimeout - (now - start), {st.ports.aux.get()}, false);
   }
   std::string line;
   line.swap(partial);
@@ -316,7 +318,7 @@ void auxTerminal(Station& st) {
       if (waiting > 0) {
         printArrived(st, auxRead(st, waiting));
       } else {
-        p.sleep(0.02);
+        p.waitForInput(0.02, kTerminalLook, {st.ports.aux.get()});
       }
       continue;
     }

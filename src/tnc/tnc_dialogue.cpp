@@ -21,6 +21,8 @@ const std::string kControlC = "\x03";
 const std::string kEsc = "\x1b";
 const std::string kAltX = std::string(1, '\0') + char(45);
 constexpr double kCharacterTime = 0.02;
+// A wait for a key with no end of its own looks at the clock at least this often on the real clock.
+constexpr double kLongestLook = 60;
 
 void printRow(Station& st, int row, int col, std::string_view text) {
   st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
@@ -145,7 +147,7 @@ bool runTerminal(Station& st) {
     std::string key = p.inkey();
     if (key.empty()) {
       if (std::fabs(p.timer() - mark) > limit) return true;
-      p.sleep(0.01);
+      p.waitForInput(0.01, limit - std::fabs(p.timer() - mark), {st.ports.tnc.get()});
       continue;
     }
     mark = p.timer();
@@ -185,7 +187,7 @@ std::string waitForKey(Station& st) {
   for (;;) {
     std::string key = st.platform.inkey();
     if (!key.empty()) return upper(key);
-    st.platform.sleep(0.01);
+    st.platform.waitForInput(0.01, kLongestLook, {});
   }
 }
 
@@ -203,7 +205,7 @@ std::string beaconAnswer(Station& st, int row) {
     std::string key = p.inkey();
     if (key.empty()) {
       if (std::fabs(p.timer() - mark) > kIdleLimit) break;
-      p.sleep(0.01);
+      p.waitForInput(0.01, kIdleLimit - std::fabs(p.timer() - mark), {});
       continue;
     }
     mark = p.timer();

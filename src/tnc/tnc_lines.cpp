@@ -7,7 +7,7 @@
 
 namespace {
 
-// How long a wait for more bytes sleeps between looks at the port.
+// How long a wait for more bytes lets pass between looks at the port on the virtual clock.
 constexpr double kIdleSleep = 0.01;
 
 double now(Station& st) { return st.platform.timer(); }
@@ -34,7 +34,7 @@ std::string readTncLine(Station& st, double timeout) {
     if (waiting > 0) {
       l.rxPartial += tncRead(st, waiting);
     } else {
-      st.platform.sleep(kIdleSleep);
+      st.platform.waitForInput(kIdleSleep, timeout - std::fabs(now(st) - start), {st.ports.tnc.get()}, false);
     }
   }
   size_t drop = 0;

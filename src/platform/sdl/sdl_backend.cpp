@@ -2,8 +2,10 @@
 // and shown at 4:3, the keyboard in the program's key form, the speaker as a square wave.
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 
@@ -131,6 +133,22 @@ class SdlBackend : public Backend {
   }
 
   bool quitRequested() override { return quit_; }
+
+  // SDL's own wait sleeps on the display until an event comes; the descriptors are looked at
+  // between its slices: short ones while a port is watched, longer ones while only the quit
+  // signal's pipe is (a signal may not cut SDL's wait short).
+  void waitForEvents(const std::vector<int>& descriptors, double seconds) override {
+    std::vector<pollfd> watched;
+    for (int fd : descriptors) watched.push_back({fd, POLLIN, 0});
+    double slice = descriptors.size() > 1 ? 0.01 : 0.1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 1e7));
+    for (;;) {
+      if (::poll(watched.data(), watched.size(), 0) > 0) return;
+      double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return;
+      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(left, slice) * 1000))) == 1) return;
+    }
+  }
 
   void playTone(const Tone& tone) override {
     if (!audio_) return;
