@@ -33,7 +33,10 @@
 // tables is in progress (holdQuit), and the main loop takes it before each pass. So every other
 // wait runs to its end and the program never stops half way through an update. `--run-for` ends
 // the program at any poll (it writes no backup). `main` catches EndProgram. A wait that repeats
-// must call sleep() between its polls: on the virtual clock nothing else moves time.
+// must call sleep(), waitForInput() or idle() between its polls: on the virtual clock nothing else
+// moves time. On the real clock these block on the ports' descriptors (SerialPort::wake), a pipe
+// the quit signals write to and the window's events, so an idle program wakes only when
+// something is due.
 //
 // The platform calls nothing of the program; every folder calls it. It offers ports but holds no
 // TNC simulator: the program supplies the "sim" port (PlatformOptions::openSimPort, tools/tncsim).

@@ -1,0 +1,85 @@
+// A million monitor lines (the real frames of the shared traffic capture, repeated; a few
+// synthetic lines when it is not there) replayed through the TNC simulator on the virtual clock,
+// from start-up to the last line: the lines per second of wall time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../tests/support/demo_station.h"
+#include "../tests/support/test_station.h"
+#include "bench_stations.h"
+#include "core/main_loop.h"
+#include "core/startup.h"
+#include "tncsim/sim_port.h"
+#include "tncsim/tnc_simulator.h"
+
+namespace {
+
+constexpr long kReplayLines = 1000000;
+
+// The real frames of the shared capture (without its comment lines), else a few synthetic ones.
+std::vector<std::string> trafficLines() {
+  std::vector<std::string> lines;
+  std::ifstream in(std::string(TARN_SHARED_DATA) + "/real-traffic-2005.txt", std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  if (lines.empty()) {
+    lines = {"W3ABC-9>TARN,WIDE2-1*:@201432z3853.52N/07702.21W>090/045 mobile on the beltway",
+             "K3XYZ>TARN,RELAY*,WIDE:!3859.10N/07658.44W-PHG5360 home station",
+             "KB3MSG>TARN,WIDE2-2*::W3ABC-9  :see you at the net tonight{12"};
+  }
+  return lines;
+}
+
+// Writes the capture and returns the clock seconds its lines take on the air.
+double writeCapture(const std::filesystem::path& path) {
+  std::vector<std::string> lines = trafficLines();
+  std::ofstream out(path, std::ios::binary);
+  double air = 0;
+  for (long i = 0; i < kReplayLines; ++i) {
+    const std::string& line = lines[static_cast<size_t>(i) % lines.size()];
+    out << line << "\n";
+    air += airTime(line.size());
+  }
+  return air;
+}
+
+void BM_ReplayMillionLines(benchmark::State& state) {
+  std::filesystem::path dir = TestStation::makeStationDir();
+  copyDemoStation(dir);
+  double air = writeCapture(dir / "CAPTURES" / "MILLION.CAP");
+  PlatformOptions options = TestStation::options(dir, "2026-12-20T14:32:00", "VGA", "");
+  options.comSpecs[0] = "sim:CAPTURES/MILLION.CAP";
+  // The replay starts with start-up; a few seconds more see its last line read.
+  options.runFor = air + 30;
+  double lost = 0, unfinished = 0;
+  for (auto _ : state) {
+    Platform platform(options);
+    Station st(platform);
+    try {
+      startStation(st, "");
+      mainLoop(st);
+    } catch (const EndProgram&) {
+    }
+    // Every line was handed over: none lost to a full output, none left to replay.
+    TncSimulator* sim = simulatorOf(st.ports.tnc.get());
+    lost = sim ? static_cast<double>(sim->linesLost()) : -1;
+    unfinished = sim && sim->secondsToNextOutput() < 1e300 ? 1 : 0;
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["lines_lost"] = lost;
+  state.counters["replay_unfinished"] = unfinished;
+  state.counters["lines_per_second"] = benchmark::Counter(
+      static_cast<double>(kReplayLines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  benchGoal(state, "goal_lines_per_second", 500000);
+  state.counters["station_days"] = air / 86400;
+}
+BENCHMARK(BM_ReplayMillionLines)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
