@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/main_loop.h"
+#include "core/startup.h"
 #include "core/station_state.h"
 #include "core/text.h"
 #include "stations/position_text.h"
@@ -34,3 +36,12 @@ inline void fillBenchStations(Station& st) {
 
 // Shown next to each measured figure, so a run says how far it is from where it should be.
 inline void benchGoal(benchmark::State& state, const char* name, double goal) { state.counters[name] = goal; }
+
+// Starts the station and runs its main loop until it ends (--run-for).
+inline void runStationToItsEnd(Station& st) {
+  try {
+    startStation(st, "");
+    mainLoop(st);
+  } catch (const EndProgram&) {
+  }
+}

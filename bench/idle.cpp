@@ -16,8 +16,6 @@
 #include "../tests/support/demo_station.h"
 #include "../tests/support/test_station.h"
 #include "bench_stations.h"
-#include "core/main_loop.h"
-#include "core/startup.h"
 
 namespace {
 
@@ -57,11 +55,7 @@ long voluntarySwitches(pid_t pid) {
   options.runFor = kSettleSeconds + kIdleSeconds + 5;
   Platform platform(options);
   Station st(platform);
-  try {
-    startStation(st, "");
-    mainLoop(st);
-  } catch (const EndProgram&) {
-  }
+  runStationToItsEnd(st);
   _exit(0);
 }
 

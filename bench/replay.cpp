@@ -11,8 +11,6 @@
 #include "../tests/support/demo_station.h"
 #include "../tests/support/test_station.h"
 #include "bench_stations.h"
-#include "core/main_loop.h"
-#include "core/startup.h"
 #include "tncsim/sim_port.h"
 #include "tncsim/tnc_simulator.h"
 
@@ -62,11 +60,7 @@ void BM_ReplayMillionLines(benchmark::State& state) {
   for (auto _ : state) {
     Platform platform(options);
     Station st(platform);
-    try {
-      startStation(st, "");
-      mainLoop(st);
-    } catch (const EndProgram&) {
-    }
+    runStationToItsEnd(st);
     // Every line was handed over: none lost to a full output, none left to replay.
     TncSimulator* sim = simulatorOf(st.ports.tnc.get());
     lost = sim ? static_cast<double>(sim->linesLost()) : -1;
