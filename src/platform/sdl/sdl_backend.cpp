@@ -140,7 +140,7 @@ class SdlBackend : public Backend {
   void waitForEvents(const std::vector<int>& descriptors, double seconds) override {
     std::vector<pollfd> watched;
     for (int fd : descriptors) watched.push_back({fd, POLLIN, 0});
-    double slice = descriptors.size() > 1 ? 0.01 : 0.1;
+    double slice = descriptors.size() > 1 ? 0.01 : 0.2;
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 1e7));
     for (;;) {
       if (::poll(watched.data(), watched.size(), 0) > 0) return;
