@@ -162,8 +162,8 @@ class SerialPort {
   virtual long dropped() const { return 0; }
   virtual std::string lastDropped() const { return ""; }
   // How a wait learns that input may have come. Asking may take in what has already arrived, so
-  // that the descriptor then tells of new bytes only. A port that does not say is looked at
-  // every 10 ms.
+  // that the descriptor then tells of new bytes only; bytes taken in so make `within` 0. A port
+  // that does not say is looked at every 10 ms.
   virtual PortWake wake() { return {}; }
 };
 

@@ -47,9 +47,13 @@ class AdaptedPort : public SerialPort {
   long openings() const override { return link_->openings(); }
   long dropped() const override { return dropped_ + tnc_.linesLost(); }
   std::string lastDropped() const override { return problem_; }
+  // Output the link's bytes made just now ends a wait at once, as new bytes at a device do.
   PortWake wake() override {
+    int before = tnc_.waiting();
     receive();
-    return link_->wake();
+    PortWake wake = link_->wake();
+    if (tnc_.waiting() != before) wake.within = 0;
+    return wake;
   }
 
  protected:

@@ -41,8 +41,11 @@ class GpsdPort : public SerialPort {
   bool connected() override { return link_->connected(); }
   std::string trouble() const override { return link_->trouble(); }
   PortWake wake() override {
+    size_t before = lines_.ready().size();
     pull();
-    return link_->wake();
+    PortWake wake = link_->wake();
+    if (lines_.ready().size() != before) wake.within = 0;
+    return wake;
   }
 
  private:

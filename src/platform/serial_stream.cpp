@@ -106,14 +106,17 @@ int StreamPort::waiting() {
   return static_cast<int>(received_.size());
 }
 
-// What has come is taken in first, so the descriptor then turns readable only for new bytes;
-// while the buffer is full nothing is watched (the station is not reading).
+// What has come is taken in first, so the descriptor then turns readable only for new bytes (and
+// bytes taken in now end the wait at once); while the buffer is full nothing is watched (the
+// station is not reading).
 PortWake StreamPort::wake() {
   if (broken_) revive();
+  size_t before = received_.size();
   receive();
-  if (broken_) return {-1, reviveIn(), false};
-  if (received_.size() >= kReceiveLimit) return {-1, std::numeric_limits<double>::infinity(), false};
-  return {fd_, std::numeric_limits<double>::infinity(), false};
+  double within = received_.size() != before ? 0 : std::numeric_limits<double>::infinity();
+  if (broken_) return {-1, std::min(within, reviveIn()), false};
+  if (received_.size() >= kReceiveLimit) return {-1, within, false};
+  return {fd_, within, false};
 }
 
 std::string StreamPort::read(int maxBytes) {

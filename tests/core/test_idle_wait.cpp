@@ -1,8 +1,10 @@
 // The main loop's waits: on the virtual clock the passes that would find nothing are skipped and the
 // run lands on the very ticks the pass-by-pass run reaches; on the real clock a wait ends at once
 // when a port has data, a key or a quit signal comes, and a due timer is not waited past.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -155,11 +157,20 @@ class PipePort : public SerialPort {
 
 PlatformOptions realClockOptions(const std::string& keys = "") {
   PlatformOptions o;
+  o.comSpecs = {"none", "none", "none", "none"};
   o.stationDir = std::filesystem::temp_directory_path().string();
   o.headless = true;
   o.keys = keys;
   return o;
 }
+
+struct TempStationDir {
+  std::filesystem::path path = TestStation::makeStationDir();
+  ~TempStationDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -210,4 +221,65 @@ TEST(RealClockWait, MainLoopWaitEndsWhenTheNextPassHasWork) {
   p.idle(0.01, {}, [&] { return std::max(due - p.elapsed(), 0.0); });
   EXPECT_GE(p.elapsed(), due);
   EXPECT_LT(p.elapsed(), 10);
+}
+
+// Bytes that came but are not read yet wake one wait, not every wait after it: the station would
+// spin while it leaves them (a TNC dialogue, a mode that does not read the TNC).
+TEST(RealClockWait, ADevicePortWakesTheWaitForNewBytesOnly) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  PlatformOptions options = realClockOptions();
+  options.comSpecs[0] = ptsname(master);
+  Platform p(options);
+  std::string error;
+  std::unique_ptr<SerialPort> port = p.openComPort(1, 9600, true, error);
+  ASSERT_TRUE(port) << error;
+  std::string line = "K3ABC>TARN,RELAY*:!3859.12N/07701.23W-Home\r\n";
+  ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  auto start = std::chrono::steady_clock::now();
+  p.waitForInput(0.01, 20, {port.get()});
+  EXPECT_LT(secondsSince(start), 10);
+  start = std::chrono::steady_clock::now();
+  p.waitForInput(0.01, 0.3, {port.get()});
+  EXPECT_GE(secondsSince(start), 0.29);
+  EXPECT_EQ(port->waiting(), static_cast<int>(line.size()));
+  port.reset();
+  close(master);
+}
+
+// The idle station sleeps until its housekeeping is due, but a line the TNC sends meanwhile is
+// taken when it comes, not at the housekeeping.
+TEST(RealClockWait, IdleMainLoopTakesALineWhenItComes) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  TempStationDir dir;
+  PlatformOptions options = realClockOptions();
+  options.stationDir = dir.path.string();
+  options.comSpecs[0] = ptsname(master);
+  Platform p(options);
+  Station st(p);
+  probeDisplay(st);
+  setMapGeometry(st);
+  initDefaults(st, "");
+  std::string error;
+  st.ports.tnc = p.openComPort(1, 9600, true, error);
+  ASSERT_TRUE(st.ports.tnc) << error;
+  st.ports.tncUp = true;
+  st.loop.lastHousekeeping = p.timer();  // the next housekeeping is 5 s away
+  std::string line = "K3ABC>TARN,RELAY*:!3859.12N/07701.23W-Home\r\n";
+  std::thread tnc([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  });
+  auto start = std::chrono::steady_clock::now();
+  while (st.loop.rawLineHistory[0].empty() && secondsSince(start) < 20) mainLoopPass(st);
+  tnc.join();
+  EXPECT_EQ(st.loop.rawLineHistory[0], "K3ABC>TARN,RELAY*:!3859.12N/07701.23W-Home");
+  EXPECT_LT(secondsSince(start), 3);
+  st.ports.tnc.reset();
+  close(master);
 }
