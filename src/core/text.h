@@ -6,6 +6,8 @@
 // into a text never changes its length, so a record keeps its width whatever is written into it.
 // Nothing here throws or reads outside a string, whatever the input.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,26 @@ std::string upper(std::string_view s);
 std::string withoutControls(std::string_view s);
 // `s` cut or blank-padded to exactly `n` characters.
 std::string padTo(std::string_view s, int n);
+// A text of exactly N characters built in place, without a heap copy: blank at first, then
+// written into by column (clipped at its end), read as a view. Screen rows and records that are
+// only printed or compared are put together this way.
+template <int N>
+struct PaddedText {
+  char chars[N];
+  PaddedText() { std::memset(chars, ' ', N); }
+  // `s` cut or blank-padded to N characters, as padTo gives it.
+  explicit PaddedText(std::string_view s) : PaddedText() { put(1, s); }
+  // Writes `s` from column `col` (1-based) on; the length never changes.
+  PaddedText& put(int col, std::string_view s) {
+    if (col < 1 || col > N) return *this;
+    size_t n = std::min(s.size(), static_cast<size_t>(N - col + 1));
+    if (n) std::memcpy(chars + col - 1, s.data(), n);
+    return *this;
+  }
+  std::string_view view() const { return std::string_view(chars, N); }
+  operator std::string_view() const { return view(); }
+};
+
 // `s` blank-padded on the left (right-aligned) or cut to its last `n` characters.
 std::string padLeft(std::string_view s, int n);
 // `value` as a zero-padded digit string of `width` digits ("045"); negative values keep their sign.

@@ -2,6 +2,7 @@
 // frame), the header analysis of a frame and the dispatch of a TARN packet to its decoder.
 #include "decode/receive.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/screen.h"
@@ -280,7 +281,7 @@ bool notAFrame(Station& st) {
 void showBottomLine(Station& st, int col, std::string_view text) {
   if (viewShowing(st) || st.lists.hookedStation >= 0 || st.map.bordersMode) return;
   if (col < 1) col = 1;
-  std::string shown(text);
+  std::string_view shown = text;
   if (st.decode.junkFilter) {
     for (char c : shown) {
       if (static_cast<unsigned char>(c) < ' ') {
@@ -289,14 +290,16 @@ void showBottomLine(Station& st, int col, std::string_view text) {
       }
     }
   }
-  shown = left(shown, 80 - col);
-  // Clearing the row first and printing the text are one print: the row is drawn once.
-  int from = col;
-  if (col > 2) {
-    shown = padTo(std::string(static_cast<size_t>(col - 1), ' ') + shown, 80);
-    from = 1;
+  shown = shown.substr(0, static_cast<size_t>(std::max(0, 80 - col)));
+  Platform& p = st.platform;
+  if (col <= 2) {
+    p.printAt(st.screen.textRows, col, shown, st.screen.textColour, st.screen.backgroundColour);
+    return;
   }
-  st.platform.printAt(st.screen.textRows, from, shown, st.screen.textColour, st.screen.backgroundColour);
+  // Clearing the row first and printing the text are one print: the row is drawn once.
+  PaddedText<80> row;
+  row.put(col, shown);
+  p.printAt(st.screen.textRows, 1, row, st.screen.textColour, st.screen.backgroundColour);
 }
 
 void frameViewLine(Station& st, int colour) {

@@ -109,16 +109,25 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   int gy = static_cast<int>(y % cellHeight);
   a = std::max<int64_t>(a, 0);
   b = std::min<int64_t>(b, kTextColumns * 8 - 1);
-  for (int64_t c = a / 8; c <= b / 8; ++c) {
-    PendingText::Cell& cell = t.cells[r * kTextColumns + c];
+  if (a > b) return;
+  PendingText::Cell* cells = &t.cells[r * kTextColumns];
+  // The cells the line crosses whole take it into their drawing; a cell it only partly crosses
+  // at either end is drawn now, under the line.
+  int64_t firstCol = a / 8, lastCol = b / 8;
+  int64_t firstWhole = a % 8 == 0 ? firstCol : firstCol + 1;
+  int64_t lastWhole = b % 8 == 7 ? lastCol : lastCol - 1;
+  auto settlePart = [&](int64_t c) {
+    if (cells[c].pending) settleText(drawPage, y, y, c * 8, c * 8 + 7);
+  };
+  if (firstCol < firstWhole) settlePart(firstCol);
+  uint16_t bit = static_cast<uint16_t>(1u << gy);
+  for (int64_t c = firstWhole; c <= lastWhole; ++c) {
+    PendingText::Cell& cell = cells[c];
     if (!cell.pending) continue;
-    if (c * 8 >= a && c * 8 + 7 <= b) {
-      cell.lined = static_cast<uint16_t>(cell.lined | (1u << gy));
-      cell.lineColour[gy] = static_cast<uint8_t>(colour);
-    } else {
-      settleText(drawPage, y, y, c * 8, c * 8 + 7);
-    }
+    cell.lined = static_cast<uint16_t>(cell.lined | bit);
+    cell.lineColour[gy] = static_cast<uint8_t>(colour);
   }
+  if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }
 
 void Platform::Impl::dropPendingText(int page) {
@@ -138,22 +147,22 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
   uint8_t f = static_cast<uint8_t>(colourOf(fgColour)), b = static_cast<uint8_t>(colourOf(bgColour));
   PendingText& t = pendingText[drawPage];
-  std::string& shadow = shadows[drawPage][row - 1];
-  PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns];
-  for (int c = col; c < end; ++c) {
-    unsigned char ch = static_cast<unsigned char>(text[c - col]);
-    shadow[c - 1] = static_cast<char>(ch);
-    PendingText::Cell& cell = cells[c - 1];
-    cell.ch = ch;
+  int count = end - col;
+  if (count <= 0) return end;
+  std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
+  PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns + (col - 1)];
+  int added = 0;
+  for (int i = 0; i < count; ++i) {
+    PendingText::Cell& cell = cells[i];
+    cell.ch = static_cast<unsigned char>(text[i]);
     cell.fg = f;
     cell.bg = b;
     cell.lined = 0;
-    if (!cell.pending) {
-      cell.pending = true;
-      ++t.rows[row - 1];
-      ++t.total;
-    }
+    added += !cell.pending;
+    cell.pending = true;
   }
+  t.rows[row - 1] += added;
+  t.total += added;
   return end;
 }
 

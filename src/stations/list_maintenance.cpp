@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/screen.h"
@@ -27,13 +28,17 @@ std::string blankRecord(int width) { return std::string(static_cast<size_t>(widt
 
 int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
   constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
-  std::string key = padTo(callsign10, keyWidth);
+  char key[keyWidth];
+  size_t given = std::min(callsign10.size(), static_cast<size_t>(keyWidth));
+  std::memcpy(key, callsign10.data(), given);
+  std::memset(key + given, ' ', keyWidth - given);
+  std::string_view wanted(key, keyWidth);
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
     std::string_view record = table[i];
-    bool match = record.size() >= static_cast<size_t>(keyWidth)
-                     ? record[0] == key[0] && field(record, positionField::lookupKey) == key
-                     : padTo(record, keyWidth) == key;
+    // A whole record is compared in one fixed-size step; a short one as if blank-padded.
+    bool match = record.size() >= static_cast<size_t>(keyWidth) ? std::memcmp(record.data(), key, keyWidth) == 0
+                                                                : padTo(record, keyWidth) == wanted;
     if (match) return i;
   }
   return -1;
@@ -43,7 +48,7 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
 // round rather than copied one by one.
 void shiftDownOne(std::array<std::string, kTableRows>& table, int from, int to) {
   if (from >= to) return;
-  std::rotate(table.begin() + from, table.begin() + from + 1, table.begin() + to + 1);
+  for (int i = from; i < to; ++i) table[i] = std::move(table[i + 1]);
   table[to] = table[to - 1];
 }
 
