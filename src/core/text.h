@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,18 @@ std::string mid(std::string_view s, int col, int len);
 std::string mid(std::string_view s, int col);
 std::string left(std::string_view s, int n);
 std::string right(std::string_view s, int n);
+
+// The same reads as views into `s`, for text that is only compared, searched or copied on: no copy
+// is made, and the view is valid as long as `s` is.
+std::string_view midView(std::string_view s, int col, int len);
+std::string_view midView(std::string_view s, int col);
+std::string_view leftView(std::string_view s, int n);
+std::string_view rightView(std::string_view s, int n);
+inline std::string_view rtrimView(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
 
 // Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),
 // clipped at the end of `s`: the length of `s` never changes.
@@ -54,6 +67,10 @@ struct PaddedText {
   std::string_view view() const { return std::string_view(chars, N); }
   operator std::string_view() const { return view(); }
 };
+
+// `out` becomes the parts one after another, cut or blank-padded to `n` characters: what
+// padTo(a + b + ..., n) gives, built in `out`'s own buffer. A part may be a view into `out`.
+void assignPadded(std::string& out, int n, std::initializer_list<std::string_view> parts);
 
 // `s` blank-padded on the left (right-aligned) or cut to its last `n` characters.
 std::string padLeft(std::string_view s, int n);

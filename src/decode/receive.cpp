@@ -34,8 +34,8 @@ constexpr const char* tarnPrefixes[] = {"TA", "BE", "MA", "ID", "CQ", "DF", "SK"
 
 std::string at(const std::string& s, int col) { return mid(s, col, 1); }
 
-void setLine(DecodeState& d, std::string text) {
-  d.line = std::move(text);
+void setLine(DecodeState& d, std::string_view text) {
+  d.line.assign(text.data(), text.size());
   d.lineLength = static_cast<int>(d.line.size());
 }
 
@@ -137,12 +137,12 @@ void classifyFrame(Station& st) {
     }
   }
   d.destPrefix = mid(d.line, d.sourceEnd + 2, 2);
-  std::string destination = mid(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
-  if (left(destination, 4) == "DGPS") dgpsNotice(st);
+  std::string_view destination = midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
+  if (leftView(destination, 4) == "DGPS") dgpsNotice(st);
   if (isTarnPrefix(d.destPrefix)) d.packetClass = 1;
   if (st.settings.ignoreMode) {
     d.packetClass = 0;
-    if (left(destination, 4) == "SPCL" || upper(mid(d.line, d.infoStart + 10, 4)) == ":ACK") d.packetClass = 1;
+    if (leftView(destination, 4) == "SPCL" || upper(mid(d.line, d.infoStart + 10, 4)) == ":ACK") d.packetClass = 1;
   }
   if (!st.settings.logBeacons) d.packetClass = 1;
   d.dataType = at(d.line, d.infoStart + 1);
@@ -165,10 +165,13 @@ void recordHeader(Station& st) {
   if (i < 0 || i >= kTableRows) return;
   if (!st.settings.dxMode) {
     std::string& header = t.headerList[i];
-    header = padTo(header, headerWidth);
-    overwriteField(header, headerField::header, left(d.line, d.infoStart) + std::string(30, ' '));
+    header.resize(headerWidth, ' ');
+    // The monitor header and 30 blanks after it; the rest of the field keeps what it had.
+    std::string_view frameHeader = leftView(d.line, d.infoStart);
+    PaddedText<headerField::header.width> blankedHeader(frameHeader);
+    overwriteField(header, headerField::header, blankedHeader.view().substr(0, frameHeader.size() + 30));
     // Only the header's stars are digipeater marks: objects and many texts carry "*" as well.
-    int firstStar = instr(left(d.line, d.infoStart), "*");
+    int firstStar = instr(frameHeader, "*");
     if (firstStar == 0 || firstStar < d.sourceEnd) setFlag(header, headerField::directMark, '*');
   }
   if (i > 0 && i < heardEntries && t.heardSlot >= 0 && t.heardSlot < heardSlots) {
@@ -180,7 +183,7 @@ void recordHeader(Station& st) {
 bool latestEndsNew(const Station& st) {
   int i = st.lists.currentLatest;
   if (i < 0 || i >= kTableRows) return false;
-  return right(rtrim(st.lists.latestList[i]), 3) == "NEW";
+  return rightView(rtrimView(st.lists.latestList[i]), 3) == "NEW";
 }
 
 void pingTones(Station& st) {
@@ -200,17 +203,17 @@ void dispatch(Station& st) {
     if (!extraLine.empty()) st.loop.pendingLine = extraLine;
   }
   if (d.packetClass == 99) decodeCompressed(st, mid(d.line, d.sourceEnd + 2, 6));
-  std::string info = mid(d.line, d.infoStart + 1);
+  std::string_view info = midView(d.line, d.infoStart + 1);
   if (upper(left(info, 6)) == "?TARN?") {
     answerQuery(st, true, false);
     return;
   }
-  if (left(info, 4) == "?WX?") {
+  if (leftView(info, 4) == "?WX?") {
     answerWeatherQuery(st);
     return;
   }
-  if (left(info, 7) == "!TARN1<" && d.lineLength == d.infoStart + 24) d.symbolBySsid = mid(info, 8, 17);
-  if (left(info, 6) == "Ping! ") {
+  if (leftView(info, 7) == "!TARN1<" && d.lineLength == d.infoStart + 24) d.symbolBySsid = mid(info, 8, 17);
+  if (leftView(info, 6) == "Ping! ") {
     double now = st.platform.timer();
     if (std::fabs(now - d.lastPingTime) > 15 && soundsOn(st)) {
       d.lastPingTime = now;
@@ -223,7 +226,7 @@ void dispatch(Station& st) {
     remoteWeather(st);
     return;
   }
-  d.path = mid(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
+  d.path.assign(midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2));
   d.tenthChar = at(d.line, d.infoStart + 10);
   if (d.tenthChar == "_") setMid(d.line, d.infoStart + 10, "-");
   findLatest(st, d.callsign10);
@@ -361,7 +364,7 @@ void DoRcvPkt(Station& st, const std::string& line) {
   st.errors.traceText = "In DoRcvPkt";
   resetLineState(d);
   setLine(d, line);
-  if (left(d.line, 4) == "cmd:" || left(d.line, 4) == "pms:") setLine(d, mid(d.line, 5));
+  if (d.line.starts_with("cmd:") || d.line.starts_with("pms:")) setLine(d, midView(d.line, 5));
   if (viewShowing(st)) viewEcho(st);
   if (d.lineLength > 12 && tncHasLine(st)) showBottomLine(st, 6, d.line);
   if (!notAFrame(st)) {

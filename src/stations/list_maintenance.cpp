@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -26,19 +27,24 @@ namespace {
 
 std::string blankRecord(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
+// Whether the ten key characters at `a` and `b` are the same: the first eight compared as one word.
+bool sameKey(const char* a, const char* b) {
+  static_assert(positionField::lookupKey.width == 10);
+  uint64_t wordA, wordB;
+  std::memcpy(&wordA, a, 8);
+  std::memcpy(&wordB, b, 8);
+  return wordA == wordB && a[8] == b[8] && a[9] == b[9];
+}
+
 int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
   constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
-  char key[keyWidth];
-  size_t given = std::min(callsign10.size(), static_cast<size_t>(keyWidth));
-  std::memcpy(key, callsign10.data(), given);
-  std::memset(key + given, ' ', keyWidth - given);
-  std::string_view wanted(key, keyWidth);
+  PaddedText<keyWidth> key(callsign10);
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
     std::string_view record = table[i];
-    // A whole record is compared in one fixed-size step; a short one as if blank-padded.
-    bool match = record.size() >= static_cast<size_t>(keyWidth) ? std::memcmp(record.data(), key, keyWidth) == 0
-                                                                : padTo(record, keyWidth) == wanted;
+    // A short record compares as if blank-padded.
+    bool match = record.size() >= static_cast<size_t>(keyWidth) ? sameKey(record.data(), key.chars)
+                                                                : padTo(record, keyWidth) == key.view();
     if (match) return i;
   }
   return -1;
@@ -249,14 +255,14 @@ bool neverPlaced(const std::string& record) {
   return field(record, positionField::info).substr(0, std::string_view(positionTemplate).size()) == positionTemplate;
 }
 
-bool hasRejectedMark(const std::string& record) {
+bool hasRejectedMark(std::string_view record) {
   std::string_view info = field(record, positionField::infoToSymbol);
   return info.find('%') != std::string::npos || info.find('&') != std::string::npos;
 }
 
 // The position filter: whether the new record differs enough from the stored one to be a move
 // worth a track point (or, with the fine filter, is a weather or DF report, all of which are kept).
-bool positionChanged(const Station& st, const std::string& stored, const std::string& fresh) {
+bool positionChanged(const Station& st, std::string_view stored, std::string_view fresh) {
   bool fine = st.settings.fineFilter != 0;
   char symbol = flag(fresh, positionField::symbol);
   if (fine && (symbol == symbolWeather || symbol == symbolNwsSite || symbol == symbolDirectionFinder)) return true;
@@ -265,7 +271,7 @@ bool positionChanged(const Station& st, const std::string& stored, const std::st
   using namespace positionField;
   if (std::fabs(val(field(fresh, latitudeNumber)) - val(field(stored, latitudeNumber))) > limit) return true;
   if (std::fabs(val(field(fresh, longitudeNumber)) - val(field(stored, longitudeNumber))) > limit) return true;
-  return rtrim(field(fresh, comment)) != rtrim(field(stored, comment));
+  return rtrimView(field(fresh, comment)) != rtrimView(field(stored, comment));
 }
 
 // In master or slave operation the records this station uplinks or is killing are its own: a
@@ -295,9 +301,9 @@ void stationRefresh(Station& st) {
   if (i < 0) return;
   st.decode.commitNow = false;
   if (i > t.positionCount || i >= kTableRows) return;
-  std::string fresh = padTo(st.loop.reportLine, positionWidth);
+  PaddedText<positionWidth> fresh(st.loop.reportLine);
   std::string& stored = t.positionList[i];
-  if (stored.size() != positionWidth) stored = padTo(stored, positionWidth);
+  if (stored.size() != positionWidth) stored.resize(positionWidth, ' ');
   if (hasRejectedMark(fresh)) {
     // A station added for this report alone would stay in the lists at 0000.00N 00000.00W.
     if (i > 0 && neverPlaced(stored)) dropUnplaced(st, i);
@@ -310,7 +316,7 @@ void stationRefresh(Station& st) {
   bool draw = beginChangedStationDrawing(st);
   if (draw) DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
 
-  if (replaceable(st, stored)) stored = fresh;
+  if (replaceable(st, stored)) stored.assign(fresh.view());
 
   if (track) recordTrackPoint(st, i);
 
