@@ -336,16 +336,16 @@ void headerAnalysis(Station& st) {
   d.lastEventTag = "To?";
   d.sourceEnd = instr(4, d.line, ">") - 1;
   // A 9-character callsign may carry the TNC's "*" behind it.
-  bool starredNine = d.sourceEnd == 10 && mid(d.line, 10, 1) == "*";
+  bool starredNine = d.sourceEnd == 10 && midView(d.line, 10, 1) == "*";
   if (d.sourceEnd < 3 || (d.sourceEnd > 9 && !starredNine)) {
     d.lastEventTag = "No>:";
     return;
   }
-  std::string source = left(d.line, d.sourceEnd);
-  if (right(source, 1) == "*") source.pop_back();
-  d.callsign10 = padTo(source, 10);
+  std::string_view source = leftView(d.line, d.sourceEnd);
+  if (source.ends_with('*')) source.remove_suffix(1);
+  assignPadded(d.callsign10, 10, {source});
   d.senderCallsign10 = d.callsign10;
-  if (d.callsign10 == padTo(field(st.lists.positionList[0], positionField::lookupKey), 10) &&
+  if (d.callsign10 == PaddedText<10>(field(st.lists.positionList[0], positionField::lookupKey)).view() &&
       st.settings.masterSlave == 0) {
     d.lastEventTag = "My:";
     ownPacketDigipeated(st);

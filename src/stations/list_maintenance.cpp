@@ -99,9 +99,9 @@ void addPosition(Station& st, std::string_view callsign10) {
   }
   int i = t.positionCount;
   t.currentStation = i;
-  t.positionList[i] = padTo(padTo(callsign10, positionField::lookupKey.width) +
-                                padTo(st.time.receivedStamp, positionField::receivedStamp.width) + positionTemplate,
-                            positionWidth);
+  assignPadded(t.positionList[i], positionWidth,
+               {PaddedText<positionField::lookupKey.width>(callsign10),
+                PaddedText<positionField::receivedStamp.width>(st.time.receivedStamp), positionTemplate});
   t.objectNextTime[i] = newObjectNextTime;
   t.objectInterval[i] = newObjectInterval;
   t.specialMark[i] = 0;
@@ -124,9 +124,9 @@ void addLatest(Station& st, std::string_view callsign10) {
   }
   int i = t.latestCount;
   t.currentLatest = i;
-  t.latestList[i] = padTo(padTo(callsign10, latestField::lookupKey.width) +
-                              padTo(st.time.receivedStamp, latestField::receivedStamp.width) + text,
-                          latestWidth);
+  assignPadded(t.latestList[i], latestWidth,
+               {PaddedText<latestField::lookupKey.width>(callsign10),
+                PaddedText<latestField::receivedStamp.width>(st.time.receivedStamp), text});
   // In DX mode the header table is the DX mail directory; blanking one of its lines would lose it,
   // but a row that holds none is made whole like any other.
   std::string& header = t.headerList[i];
