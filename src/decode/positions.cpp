@@ -87,9 +87,10 @@ bool gridSquarePosition(Station& st) {
   GridPosition grid = parseGridSquare(st, mid(d.line, d.infoStart + 2, size), d.callsign10);
   if (grid.position.empty()) return false;
   int commentColumn = d.infoStart + size + 3;
-  d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + padTo(mid(d.line, d.infoStart + 1, 8), 8) +
-                              mid(grid.position, 2) + grid.symbol + mid(d.line, commentColumn),
-                          positionWidth);
+  assignPadded(d.decodedRecord, positionWidth,
+               {d.callsign10, PaddedText<positionField::receivedStamp.width>(st.time.receivedStamp),
+                PaddedText<positionField::reportTimeStamp.width>(midView(d.line, d.infoStart + 1, 8)),
+                midView(grid.position, 2), grid.symbol, midView(d.line, commentColumn)});
   commitPosition(st, "", commentColumn, 0);
   return true;
 }
@@ -152,7 +153,8 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   findPosition(st, d.callsign10);
   d.lastEventTag = "Pos:";
   d.commitNow = true;
-  std::string comment = std::string(timePrefix) + mid(d.line, commentColumn);
+  std::string comment(timePrefix);
+  comment += midView(d.line, commentColumn);
   int n = d.lineLength - commentColumn + 1;
   if (n < 0) n = 0;
   if (t.currentStation == -1) addPosition(st, d.callsign10);
