@@ -70,10 +70,14 @@ std::vector<std::string> corpus() {
 
 // A station with its own position and beacon, its lists filled by 2000 lines; returns the corpus.
 std::vector<std::string> fullStation(Station& st) {
-  // The track history goes to its file every 198 points, rewritten and synced to disk. The clock
-  // stands still here, so every pass would add to one file until it is too large to write: that
-  // measures the disk and a file of a size no real minute reaches, not the decoding.
+  // The track history goes to its file every 198 points, and the beacon log whenever the ALL list
+  // is about to drop a record it lacks (here every 77 beacons or so); each write reads the file,
+  // rewrites it and syncs it to disk. The clock stands still here, so every pass would add to the
+  // same two files until they are too large to write: that measures the disk and files of a size
+  // no real minute reaches, not the decoding. The logs are switched off, and the beacon log is
+  // taken as refused by the disk, so that the list goes on without asking for it again.
   st.settings.loggingEnabled = false;
+  st.files.beaconLogFailed = true;
   st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
   st.lists.latestList[0] = padTo("W1OWN     000000 @000000/own beacon", latestWidth);
   st.lists.heardSlot = 1;

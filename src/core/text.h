@@ -31,6 +31,13 @@ inline std::string_view rtrimView(std::string_view s) {
   return s.substr(0, end);
 }
 
+// Whether `padded` reads `text` once its trailing blanks are cut, for a `text` that ends in no
+// blank: `padded` starts with it and only blanks follow. A differing text is told from its first
+// characters, not after a walk back over its padding.
+inline bool sameUnpadded(std::string_view padded, std::string_view text) {
+  return padded.starts_with(text) && padded.find_first_not_of(' ', text.size()) == std::string_view::npos;
+}
+
 // Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),
 // clipped at the end of `s`: the length of `s` never changes.
 void setMid(std::string& s, int col, std::string_view text, int len = -1);

@@ -147,13 +147,8 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
   StationTables& t = st.lists;
   if (upper(mid(line, infoStart + 10, 4)) == ":ACK") return;
   std::string_view text = rtrimView(midView(line, infoStart + 10, 68));
-  // A line of the ring holds the same text when it starts with it and only blanks follow.
-  auto holdsText = [&](const std::string& mailLine) {
-    std::string_view stored = leftView(field(mailLine, mailField::text), 68);
-    return stored.starts_with(text) && stored.find_first_not_of(' ', text.size()) == std::string_view::npos;
-  };
   for (int i = 1; i <= mailRingSize; ++i) {
-    if (holdsText(t.messageLines[i])) return;
+    if (sameUnpadded(leftView(field(t.messageLines[i], mailField::text), 68), text)) return;
   }
   t.mailNext = t.mailNext >= mailRingSize || t.mailNext < 0 ? 1 : t.mailNext + 1;
   std::string sender = rtrim(left(sender10, 9));

@@ -51,9 +51,10 @@ struct Platform::Impl {
     std::vector<uint8_t> ch, fg, bg;
     std::vector<uint8_t> pending;  // 1 while the cell waits to be drawn
     // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
-    // and their colours (row boxes outline text rows this way); only read where `lined` is set.
+    // and their colours, by glyph row (row boxes outline text rows this way). A colour is only
+    // read where `lined` is set, and printing a cell clears its `lined`.
     std::vector<uint16_t> lined;
-    std::vector<std::array<uint8_t, 16>> lineColour;
+    std::array<std::vector<uint8_t>, 16> lineColour;
     std::vector<int> rows;  // pending cells on each row
     int total = 0;          // pending cells on the page
   };

@@ -94,7 +94,7 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
       uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
       for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value = (lined >> gy) & 1 ? broadcast(t.lineColour[at][gy])
+        uint64_t value = (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at])
                                            : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
         std::memcpy(pixel, &value, 8);
       }
@@ -113,7 +113,7 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   if (a > b) return;
   const uint8_t* pending = &t.pending[r * kTextColumns];
   uint16_t* lined = &t.lined[r * kTextColumns];
-  std::array<uint8_t, 16>* lineColour = &t.lineColour[r * kTextColumns];
+  uint8_t* lineColour = &t.lineColour[gy][r * kTextColumns];
   // The cells the line crosses whole take it into their drawing; a cell it only partly crosses
   // at either end is drawn now, under the line.
   int64_t firstCol = a / 8, lastCol = b / 8;
@@ -124,10 +124,12 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   };
   if (firstCol < firstWhole) settlePart(firstCol);
   uint16_t bit = static_cast<uint16_t>(1u << gy);
-  for (int64_t c = firstWhole; c <= lastWhole; ++c) {
-    if (!pending[c]) continue;
-    lined[c] = static_cast<uint16_t>(lined[c] | bit);
-    lineColour[c][gy] = static_cast<uint8_t>(colour);
+  if (firstWhole <= lastWhole) {
+    // Drawn cells get the colour too: it is never read for them.
+    std::memset(lineColour + firstWhole, colour, static_cast<size_t>(lastWhole - firstWhole + 1));
+    for (int64_t c = firstWhole; c <= lastWhole; ++c) {
+      if (pending[c]) lined[c] = static_cast<uint16_t>(lined[c] | bit);
+    }
   }
   if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }
@@ -140,7 +142,7 @@ void Platform::Impl::dropPendingText(int page) {
   t.bg.assign(cells, 0);
   t.pending.assign(cells, 0);
   t.lined.assign(cells, 0);
-  t.lineColour.assign(cells, {});
+  for (std::vector<uint8_t>& colours : t.lineColour) colours.assign(cells, 0);
   t.rows.assign(textRows, 0);
   t.total = 0;
 }

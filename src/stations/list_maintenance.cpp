@@ -148,7 +148,7 @@ int beaconLogMarkRow(const StationTables& t) {
   if (mark.empty()) return 0;
   int last = std::min(t.allCount, maxAllRecords);
   for (int i = 1; i <= last; ++i)
-    if (withoutTrailingBlanks(t.allList[i]) == mark) return i;
+    if (sameUnpadded(t.allList[i], mark)) return i;
   return 0;
 }
 
