@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,9 +130,12 @@ std::string numberText(double value) {
   float single = static_cast<float>(value);
   if (!std::isfinite(single)) return single < 0 ? "-0" : " 0";
   std::string sign = single < 0 ? "-" : " ";
+  // Seven significant digits as printf's "%.7G" writes them.
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(static_cast<double>(single)));
-  std::string digits = buffer;
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(single)),
+                               std::chars_format::general, 7);
+  std::string digits(buffer, written.ptr);
+  std::replace(digits.begin(), digits.end(), 'e', 'E');
   size_t e = digits.find('E');
   std::string mantissa = digits.substr(0, e);
   std::string exponent = e == std::string::npos ? "" : digits.substr(e);
