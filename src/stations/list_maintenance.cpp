@@ -27,25 +27,25 @@ namespace {
 
 std::string blankRecord(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
-// Whether the ten key characters at `a` and `b` are the same: the first eight compared as one word.
-bool sameKey(const char* a, const char* b) {
-  static_assert(positionField::lookupKey.width == 10);
-  uint64_t wordA, wordB;
-  std::memcpy(&wordA, a, 8);
-  std::memcpy(&wordB, b, 8);
-  return wordA == wordB && a[8] == b[8] && a[9] == b[9];
-}
-
 int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
   constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
+  static_assert(keyWidth == 10);
   PaddedText<keyWidth> key(callsign10);
+  // A key is told apart by its first eight characters, compared as one word, and the last two.
+  uint64_t keyStart;
+  std::memcpy(&keyStart, key.chars, 8);
+  const char keyEnd[2] = {key.chars[8], key.chars[9]};
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
-    std::string_view record = table[i];
-    // A short record compares as if blank-padded.
-    bool match = record.size() >= static_cast<size_t>(keyWidth) ? sameKey(record.data(), key.chars)
-                                                                : padTo(record, keyWidth) == key.view();
-    if (match) return i;
+    const std::string& record = table[i];
+    if (record.size() < static_cast<size_t>(keyWidth)) {
+      // A short record compares as if blank-padded.
+      if (padTo(record, keyWidth) == key.view()) return i;
+      continue;
+    }
+    uint64_t start;
+    std::memcpy(&start, record.data(), 8);
+    if (start == keyStart && record[8] == keyEnd[0] && record[9] == keyEnd[1]) return i;
   }
   return -1;
 }
