@@ -27,6 +27,13 @@ void receive(Station& st, const std::string& line) {
   }
 }
 
+// One pass over the corpus, out of line so that a profiler can pick out the measured work
+// (valgrind --tool=callgrind --toggle-collect='*receivePass*').
+[[gnu::noinline]] void receivePass(Station& st, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) receive(st, line);
+  st.transmit.outgoingLines.clear();
+}
+
 std::vector<std::string> syntheticLines(int count) {
   std::vector<std::string> lines;
   for (int i = 0; lines.size() < static_cast<size_t>(count); ++i) {
@@ -63,6 +70,14 @@ std::vector<std::string> corpus() {
 
 // A station with its own position and beacon, its lists filled by 2000 lines; returns the corpus.
 std::vector<std::string> fullStation(Station& st) {
+  // The track history goes to its file every 198 points, and the beacon log whenever the ALL list
+  // is about to drop a record it lacks (here every 77 beacons or so); each write reads the file,
+  // rewrites it and syncs it to disk. The clock stands still here, so every pass would add to the
+  // same two files until they are too large to write: that measures the disk and files of a size
+  // no real minute reaches, not the decoding. The logs are switched off, and the beacon log is
+  // taken as refused by the disk, so that the list goes on without asking for it again.
+  st.settings.loggingEnabled = false;
+  st.files.beaconLogFailed = true;
   st.lists.positionList[0] = padTo("W1OWN     000000 @000000/3900.00N/07700.00W-000/000/home", positionWidth);
   st.lists.latestList[0] = padTo("W1OWN     000000 @000000/own beacon", latestWidth);
   st.lists.heardSlot = 1;
@@ -77,10 +92,7 @@ void BM_DecodeAndCommit(benchmark::State& state) {
   Station& st = t.st;
   if (state.range(0) == 1) st.map.bordersMode = true;
   std::vector<std::string> lines = fullStation(st);
-  for (auto _ : state) {
-    for (const std::string& line : lines) receive(st, line);
-    st.transmit.outgoingLines.clear();
-  }
+  for (auto _ : state) receivePass(st, lines);
   state.counters["lines_per_second"] =
       benchmark::Counter(static_cast<double>(lines.size()) * state.iterations(), benchmark::Counter::kIsRate);
   if (state.range(0) == 0) benchGoal(state, "goal_lines_per_second", 1e6);
@@ -97,8 +109,7 @@ void BM_EchoShare(benchmark::State& state) {
   auto timedPass = [&](bool echo) {
     st.map.bordersMode = !echo;
     auto start = std::chrono::steady_clock::now();
-    for (const std::string& line : lines) receive(st, line);
-    st.transmit.outgoingLines.clear();
+    receivePass(st, lines);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   for (auto _ : state) {

@@ -61,7 +61,7 @@ void showStatusField(Station& st, std::string_view text, int colour) {
 void showAlertLine(Station& st, std::string_view text, int colour) {
   int row = st.screen.textRows - 1;
   // Blanking the row and printing the text are one print, so each cell is drawn once.
-  printRow(st, row, 1, padTo(text, 80));
+  printRow(st, row, 1, PaddedText<80>(text));
   boxRow(st, row, colour);
 }
 

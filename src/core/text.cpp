@@ -2,32 +2,42 @@
 // the program's files and screens.
 #include "core/text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-std::string mid(std::string_view s, int col, int len) {
+std::string_view midView(std::string_view s, int col, int len) {
   if (col < 1 || len <= 0 || col > static_cast<int>(s.size())) return {};
-  return std::string(s.substr(static_cast<size_t>(col - 1), static_cast<size_t>(len)));
+  return s.substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
 }
 
-std::string mid(std::string_view s, int col) {
+std::string_view midView(std::string_view s, int col) {
   if (col < 1 || col > static_cast<int>(s.size())) return {};
-  return std::string(s.substr(static_cast<size_t>(col - 1)));
+  return s.substr(static_cast<size_t>(col - 1));
 }
 
-std::string left(std::string_view s, int n) {
+std::string_view leftView(std::string_view s, int n) {
   if (n <= 0) return {};
-  return std::string(s.substr(0, static_cast<size_t>(n)));
+  return s.substr(0, static_cast<size_t>(n));
 }
 
-std::string right(std::string_view s, int n) {
+std::string_view rightView(std::string_view s, int n) {
   if (n <= 0) return {};
-  if (n >= static_cast<int>(s.size())) return std::string(s);
-  return std::string(s.substr(s.size() - static_cast<size_t>(n)));
+  if (n >= static_cast<int>(s.size())) return s;
+  return s.substr(s.size() - static_cast<size_t>(n));
 }
+
+std::string mid(std::string_view s, int col, int len) { return std::string(midView(s, col, len)); }
+
+std::string mid(std::string_view s, int col) { return std::string(midView(s, col)); }
+
+std::string left(std::string_view s, int n) { return std::string(leftView(s, n)); }
+
+std::string right(std::string_view s, int n) { return std::string(rightView(s, n)); }
 
 void setMid(std::string& s, int col, std::string_view text, int len) {
   if (col < 1 || col > static_cast<int>(s.size())) return;
@@ -46,11 +56,7 @@ int instr(int start, std::string_view s, std::string_view pattern) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
-std::string rtrim(std::string_view s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return std::string(s.substr(0, end));
-}
+std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }
 
 std::string ltrim(std::string_view s) {
   size_t begin = 0;
@@ -84,6 +90,30 @@ std::string padTo(std::string_view s, int n) {
   return out;
 }
 
+void assignPadded(std::string& out, int n, std::initializer_list<std::string_view> parts) {
+  if (n <= 0) {
+    out.clear();
+    return;
+  }
+  // Put together aside first: a part may be a view into `out`.
+  char local[256];
+  std::string longer;
+  char* buffer = local;
+  size_t width = static_cast<size_t>(n);
+  if (width > sizeof local) {
+    longer.resize(width);
+    buffer = longer.data();
+  }
+  size_t at = 0;
+  for (std::string_view part : parts) {
+    size_t count = std::min(part.size(), width - at);
+    if (count) std::memcpy(buffer + at, part.data(), count);
+    at += count;
+  }
+  std::memset(buffer + at, ' ', width - at);
+  out.assign(buffer, width);
+}
+
 std::string padLeft(std::string_view s, int n) {
   if (n <= 0) return {};
   if (static_cast<int>(s.size()) >= n) return right(s, n);
@@ -100,9 +130,12 @@ std::string numberText(double value) {
   float single = static_cast<float>(value);
   if (!std::isfinite(single)) return single < 0 ? "-0" : " 0";
   std::string sign = single < 0 ? "-" : " ";
+  // Seven significant digits as printf's "%.7G" writes them.
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.7G", std::fabs(static_cast<double>(single)));
-  std::string digits = buffer;
+  auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<double>(single)),
+                               std::chars_format::general, 7);
+  std::string digits(buffer, written.ptr);
+  std::replace(digits.begin(), digits.end(), 'e', 'E');
   size_t e = digits.find('E');
   std::string mantissa = digits.substr(0, e);
   std::string exponent = e == std::string::npos ? "" : digits.substr(e);

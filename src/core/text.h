@@ -6,6 +6,9 @@
 // into a text never changes its length, so a record keeps its width whatever is written into it.
 // Nothing here throws or reads outside a string, whatever the input.
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,25 @@ std::string mid(std::string_view s, int col, int len);
 std::string mid(std::string_view s, int col);
 std::string left(std::string_view s, int n);
 std::string right(std::string_view s, int n);
+
+// The same reads as views into `s`, for text that is only compared, searched or copied on: no copy
+// is made, and the view is valid as long as `s` is.
+std::string_view midView(std::string_view s, int col, int len);
+std::string_view midView(std::string_view s, int col);
+std::string_view leftView(std::string_view s, int n);
+std::string_view rightView(std::string_view s, int n);
+inline std::string_view rtrimView(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+// Whether `padded` reads `text` once its trailing blanks are cut, for a `text` that ends in no
+// blank: `padded` starts with it and only blanks follow. A differing text is told from its first
+// characters, not after a walk back over its padding.
+inline bool sameUnpadded(std::string_view padded, std::string_view text) {
+  return padded.starts_with(text) && padded.find_first_not_of(' ', text.size()) == std::string_view::npos;
+}
 
 // Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),
 // clipped at the end of `s`: the length of `s` never changes.
@@ -33,6 +55,30 @@ std::string upper(std::string_view s);
 std::string withoutControls(std::string_view s);
 // `s` cut or blank-padded to exactly `n` characters.
 std::string padTo(std::string_view s, int n);
+// A text of exactly N characters built in place, without a heap copy: blank at first, then
+// written into by column (clipped at its end), read as a view. Screen rows and records that are
+// only printed or compared are put together this way.
+template <int N>
+struct PaddedText {
+  char chars[N];
+  PaddedText() { std::memset(chars, ' ', N); }
+  // `s` cut or blank-padded to N characters, as padTo gives it.
+  explicit PaddedText(std::string_view s) : PaddedText() { put(1, s); }
+  // Writes `s` from column `col` (1-based) on; the length never changes.
+  PaddedText& put(int col, std::string_view s) {
+    if (col < 1 || col > N) return *this;
+    size_t n = std::min(s.size(), static_cast<size_t>(N - col + 1));
+    if (n) std::memcpy(chars + col - 1, s.data(), n);
+    return *this;
+  }
+  std::string_view view() const { return std::string_view(chars, N); }
+  operator std::string_view() const { return view(); }
+};
+
+// `out` becomes the parts one after another, cut or blank-padded to `n` characters: what
+// padTo(a + b + ..., n) gives, built in `out`'s own buffer. A part may be a view into `out`.
+void assignPadded(std::string& out, int n, std::initializer_list<std::string_view> parts);
+
 // `s` blank-padded on the left (right-aligned) or cut to its last `n` characters.
 std::string padLeft(std::string_view s, int n);
 // `value` as a zero-padded digit string of `width` digits ("045"); negative values keep their sign.

@@ -15,7 +15,7 @@
 namespace {
 
 int code(std::string_view s, int col) {
-  std::string c = mid(s, col, 1);
+  std::string_view c = midView(s, col, 1);
   return c.empty() ? 0 : static_cast<unsigned char>(c[0]);
 }
 

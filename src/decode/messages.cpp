@@ -92,7 +92,7 @@ void receiveMessage(Station& st) {
   DecodeState& d = st.decode;
   d.lastEventTag = "Msg:";
   std::string addressee = addresseeOf(d);
-  std::string own = rtrim(field(st.lists.positionList[0], positionField::callsign));
+  std::string_view own = rtrimView(field(st.lists.positionList[0], positionField::callsign));
   if (addressee != own) {
     if (left(addressee, 3) == "BLN") {
       storeBulletin(st, d.callsign10, addressee, d.line, d.infoStart);
@@ -146,9 +146,9 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
                int infoStart) {
   StationTables& t = st.lists;
   if (upper(mid(line, infoStart + 10, 4)) == ":ACK") return;
-  std::string text = rtrim(mid(line, infoStart + 10, 68));
+  std::string_view text = rtrimView(midView(line, infoStart + 10, 68));
   for (int i = 1; i <= mailRingSize; ++i) {
-    if (rtrim(left(field(t.messageLines[i], mailField::text), 68)) == text) return;
+    if (sameUnpadded(leftView(field(t.messageLines[i], mailField::text), 68), text)) return;
   }
   t.mailNext = t.mailNext >= mailRingSize || t.mailNext < 0 ? 1 : t.mailNext + 1;
   std::string sender = rtrim(left(sender10, 9));

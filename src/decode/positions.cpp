@@ -29,10 +29,6 @@ bool wellFormed(const std::string& line, int origin) {
          oneOf(upper(at(line, origin + 26)), "WE");
 }
 
-bool endsWith(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The weather-alarm check applies to weather stations and weather-service sites.
 int weatherAlarm(const Station& st, const std::string& record) {
   char symbol = flag(record, positionField::symbol);
@@ -55,17 +51,22 @@ Form textualPosition(Station& st) {
   if (!formB && !oneOf(d.dataType, "@zZ*-/")) return Form::NotStored;
   std::string timePrefix;
   int commentColumn = 0;
-  std::string body;
+  // The record's kind and time, then the report from its position on.
+  std::string_view kindAndTime, report;
   if (formB) {
     d.infoStart = bang - 1;
     commentColumn = d.infoStart + 21;
-    body = "!******/" + mid(d.line, bang + 1);
+    kindAndTime = "!******/";
+    report = midView(d.line, bang + 1);
   } else {
     timePrefix = mid(d.line, d.infoStart + 1, 7) + "/";
     commentColumn = d.infoStart + 28;
-    body = d.dataType + mid(d.line, d.infoStart + 2);
+    kindAndTime = d.dataType;
+    report = midView(d.line, d.infoStart + 2);
   }
-  d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + body, positionWidth);
+  assignPadded(
+      d.decodedRecord, positionWidth,
+      {d.callsign10, PaddedText<positionField::receivedStamp.width>(st.time.receivedStamp), kindAndTime, report});
   if (flag(d.decodedRecord, positionField::courseSlash) == '/') commentColumn += 8;
   commitPosition(st, timePrefix, commentColumn, weatherAlarm(st, d.decodedRecord));
   return Form::Stored;
@@ -86,9 +87,10 @@ bool gridSquarePosition(Station& st) {
   GridPosition grid = parseGridSquare(st, mid(d.line, d.infoStart + 2, size), d.callsign10);
   if (grid.position.empty()) return false;
   int commentColumn = d.infoStart + size + 3;
-  d.decodedRecord = padTo(d.callsign10 + padTo(st.time.receivedStamp, 7) + padTo(mid(d.line, d.infoStart + 1, 8), 8) +
-                              mid(grid.position, 2) + grid.symbol + mid(d.line, commentColumn),
-                          positionWidth);
+  assignPadded(d.decodedRecord, positionWidth,
+               {d.callsign10, PaddedText<positionField::receivedStamp.width>(st.time.receivedStamp),
+                PaddedText<positionField::reportTimeStamp.width>(midView(d.line, d.infoStart + 1, 8)),
+                midView(grid.position, 2), grid.symbol, midView(d.line, commentColumn)});
   commitPosition(st, "", commentColumn, 0);
   return true;
 }
@@ -151,7 +153,8 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   findPosition(st, d.callsign10);
   d.lastEventTag = "Pos:";
   d.commitNow = true;
-  std::string comment = std::string(timePrefix) + mid(d.line, commentColumn);
+  std::string comment(timePrefix);
+  comment += midView(d.line, commentColumn);
   int n = d.lineLength - commentColumn + 1;
   if (n < 0) n = 0;
   if (t.currentStation == -1) addPosition(st, d.callsign10);
@@ -159,13 +162,13 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   if (t.currentStation == 0) showWeatherReadout(st, 0);
   int latest = t.currentLatest;
   if (latest <= 0 || latest >= kTableRows) return;
-  std::string stored = rtrim(t.latestList[latest]);
-  if (endsWith(stored, "NEW")) {
+  std::string_view stored = rtrimView(t.latestList[latest]);
+  if (stored.ends_with("NEW")) {
     d.beaconText = comment;
     d.latestUpdateWanted = true;
   }
-  if (right(stored, n) == right(comment, n)) {
-    t.latestList[latest] = padTo(t.latestList[latest], latestWidth);
+  if (rightView(stored, n) == rightView(comment, n)) {
+    t.latestList[latest].resize(latestWidth, ' ');
     setField(t.latestList[latest], latestField::receivedTime, st.time.clockStamp);
   }
 }
@@ -200,12 +203,12 @@ void updateLatest(Station& st) {
   int latest = t.currentLatest;
   if (!d.latestUpdateWanted || latest <= 0 || latest >= kTableRows) return;
   int m = d.lineLength - d.infoStart;
-  bool unchanged = m > 0 && right(d.beaconText, m) == right(rtrim(t.latestList[latest]), m);
+  bool unchanged = m > 0 && rightView(d.beaconText, m) == rightView(rtrimView(t.latestList[latest]), m);
   d.lastEventTag = "BCN:";
   // The record keeps its own key: for an object it is the sending station's, not the object's.
-  std::string key = padTo(field(t.latestList[latest], latestField::lookupKey), latestField::lookupKey.width);
-  t.latestList[latest] =
-      padTo(key + padTo(st.time.receivedStamp, latestField::receivedStamp.width) + d.beaconText, latestWidth);
+  PaddedText<latestField::lookupKey.width> key(field(t.latestList[latest], latestField::lookupKey));
+  assignPadded(t.latestList[latest], latestWidth,
+               {key, PaddedText<latestField::receivedStamp.width>(st.time.receivedStamp), d.beaconText});
   if (!unchanged) logNewBeacon(st, latest);
   // A repeated telemetry frame still refreshes the telemetry page.
   if (field(t.latestList[latest], latestField::textTag) == "T#" && st.screen.screenCode == ScreenCode::TLM) {
@@ -222,7 +225,7 @@ void decodePosition(Station& st) {
     return;
   }
   d.lastEventTag = "TRN:";
-  d.beaconText = mid(d.line, d.infoStart + 1);
+  d.beaconText.assign(midView(d.line, d.infoStart + 1));
   d.latestUpdateWanted = true;
   if (textualPosition(st) == Form::Invalid) gridSquarePosition(st);
   if (st.settings.dxMode) decodeDx(st);

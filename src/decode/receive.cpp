@@ -2,6 +2,7 @@
 // frame), the header analysis of a frame and the dispatch of a TARN packet to its decoder.
 #include "decode/receive.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/screen.h"
@@ -33,8 +34,8 @@ constexpr const char* tarnPrefixes[] = {"TA", "BE", "MA", "ID", "CQ", "DF", "SK"
 
 std::string at(const std::string& s, int col) { return mid(s, col, 1); }
 
-void setLine(DecodeState& d, std::string text) {
-  d.line = std::move(text);
+void setLine(DecodeState& d, std::string_view text) {
+  d.line.assign(text.data(), text.size());
   d.lineLength = static_cast<int>(d.line.size());
 }
 
@@ -136,12 +137,12 @@ void classifyFrame(Station& st) {
     }
   }
   d.destPrefix = mid(d.line, d.sourceEnd + 2, 2);
-  std::string destination = mid(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
-  if (left(destination, 4) == "DGPS") dgpsNotice(st);
+  std::string_view destination = midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
+  if (leftView(destination, 4) == "DGPS") dgpsNotice(st);
   if (isTarnPrefix(d.destPrefix)) d.packetClass = 1;
   if (st.settings.ignoreMode) {
     d.packetClass = 0;
-    if (left(destination, 4) == "SPCL" || upper(mid(d.line, d.infoStart + 10, 4)) == ":ACK") d.packetClass = 1;
+    if (leftView(destination, 4) == "SPCL" || upper(mid(d.line, d.infoStart + 10, 4)) == ":ACK") d.packetClass = 1;
   }
   if (!st.settings.logBeacons) d.packetClass = 1;
   d.dataType = at(d.line, d.infoStart + 1);
@@ -164,10 +165,13 @@ void recordHeader(Station& st) {
   if (i < 0 || i >= kTableRows) return;
   if (!st.settings.dxMode) {
     std::string& header = t.headerList[i];
-    header = padTo(header, headerWidth);
-    overwriteField(header, headerField::header, left(d.line, d.infoStart) + std::string(30, ' '));
+    header.resize(headerWidth, ' ');
+    // The monitor header and 30 blanks after it; the rest of the field keeps what it had.
+    std::string_view frameHeader = leftView(d.line, d.infoStart);
+    PaddedText<headerField::header.width> blankedHeader(frameHeader);
+    overwriteField(header, headerField::header, blankedHeader.view().substr(0, frameHeader.size() + 30));
     // Only the header's stars are digipeater marks: objects and many texts carry "*" as well.
-    int firstStar = instr(left(d.line, d.infoStart), "*");
+    int firstStar = instr(frameHeader, "*");
     if (firstStar == 0 || firstStar < d.sourceEnd) setFlag(header, headerField::directMark, '*');
   }
   if (i > 0 && i < heardEntries && t.heardSlot >= 0 && t.heardSlot < heardSlots) {
@@ -179,7 +183,7 @@ void recordHeader(Station& st) {
 bool latestEndsNew(const Station& st) {
   int i = st.lists.currentLatest;
   if (i < 0 || i >= kTableRows) return false;
-  return right(rtrim(st.lists.latestList[i]), 3) == "NEW";
+  return rightView(rtrimView(st.lists.latestList[i]), 3) == "NEW";
 }
 
 void pingTones(Station& st) {
@@ -199,17 +203,17 @@ void dispatch(Station& st) {
     if (!extraLine.empty()) st.loop.pendingLine = extraLine;
   }
   if (d.packetClass == 99) decodeCompressed(st, mid(d.line, d.sourceEnd + 2, 6));
-  std::string info = mid(d.line, d.infoStart + 1);
+  std::string_view info = midView(d.line, d.infoStart + 1);
   if (upper(left(info, 6)) == "?TARN?") {
     answerQuery(st, true, false);
     return;
   }
-  if (left(info, 4) == "?WX?") {
+  if (leftView(info, 4) == "?WX?") {
     answerWeatherQuery(st);
     return;
   }
-  if (left(info, 7) == "!TARN1<" && d.lineLength == d.infoStart + 24) d.symbolBySsid = mid(info, 8, 17);
-  if (left(info, 6) == "Ping! ") {
+  if (leftView(info, 7) == "!TARN1<" && d.lineLength == d.infoStart + 24) d.symbolBySsid = mid(info, 8, 17);
+  if (leftView(info, 6) == "Ping! ") {
     double now = st.platform.timer();
     if (std::fabs(now - d.lastPingTime) > 15 && soundsOn(st)) {
       d.lastPingTime = now;
@@ -222,7 +226,7 @@ void dispatch(Station& st) {
     remoteWeather(st);
     return;
   }
-  d.path = mid(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
+  d.path.assign(midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2));
   d.tenthChar = at(d.line, d.infoStart + 10);
   if (d.tenthChar == "_") setMid(d.line, d.infoStart + 10, "-");
   findLatest(st, d.callsign10);
@@ -280,7 +284,7 @@ bool notAFrame(Station& st) {
 void showBottomLine(Station& st, int col, std::string_view text) {
   if (viewShowing(st) || st.lists.hookedStation >= 0 || st.map.bordersMode) return;
   if (col < 1) col = 1;
-  std::string shown(text);
+  std::string_view shown = text;
   if (st.decode.junkFilter) {
     for (char c : shown) {
       if (static_cast<unsigned char>(c) < ' ') {
@@ -289,14 +293,16 @@ void showBottomLine(Station& st, int col, std::string_view text) {
       }
     }
   }
-  shown = left(shown, 80 - col);
-  // Clearing the row first and printing the text are one print: the row is drawn once.
-  int from = col;
-  if (col > 2) {
-    shown = padTo(std::string(static_cast<size_t>(col - 1), ' ') + shown, 80);
-    from = 1;
+  shown = shown.substr(0, static_cast<size_t>(std::max(0, 80 - col)));
+  Platform& p = st.platform;
+  if (col <= 2) {
+    p.printAt(st.screen.textRows, col, shown, st.screen.textColour, st.screen.backgroundColour);
+    return;
   }
-  st.platform.printAt(st.screen.textRows, from, shown, st.screen.textColour, st.screen.backgroundColour);
+  // Clearing the row first and printing the text are one print: the row is drawn once.
+  PaddedText<80> row;
+  row.put(col, shown);
+  p.printAt(st.screen.textRows, 1, row, st.screen.textColour, st.screen.backgroundColour);
 }
 
 void frameViewLine(Station& st, int colour) {
@@ -330,16 +336,16 @@ void headerAnalysis(Station& st) {
   d.lastEventTag = "To?";
   d.sourceEnd = instr(4, d.line, ">") - 1;
   // A 9-character callsign may carry the TNC's "*" behind it.
-  bool starredNine = d.sourceEnd == 10 && mid(d.line, 10, 1) == "*";
+  bool starredNine = d.sourceEnd == 10 && midView(d.line, 10, 1) == "*";
   if (d.sourceEnd < 3 || (d.sourceEnd > 9 && !starredNine)) {
     d.lastEventTag = "No>:";
     return;
   }
-  std::string source = left(d.line, d.sourceEnd);
-  if (right(source, 1) == "*") source.pop_back();
-  d.callsign10 = padTo(source, 10);
+  std::string_view source = leftView(d.line, d.sourceEnd);
+  if (source.ends_with('*')) source.remove_suffix(1);
+  assignPadded(d.callsign10, 10, {source});
   d.senderCallsign10 = d.callsign10;
-  if (d.callsign10 == padTo(field(st.lists.positionList[0], positionField::lookupKey), 10) &&
+  if (d.callsign10 == PaddedText<10>(field(st.lists.positionList[0], positionField::lookupKey)).view() &&
       st.settings.masterSlave == 0) {
     d.lastEventTag = "My:";
     ownPacketDigipeated(st);
@@ -358,7 +364,7 @@ void DoRcvPkt(Station& st, const std::string& line) {
   st.errors.traceText = "In DoRcvPkt";
   resetLineState(d);
   setLine(d, line);
-  if (left(d.line, 4) == "cmd:" || left(d.line, 4) == "pms:") setLine(d, mid(d.line, 5));
+  if (d.line.starts_with("cmd:") || d.line.starts_with("pms:")) setLine(d, midView(d.line, 5));
   if (viewShowing(st)) viewEcho(st);
   if (d.lineLength > 12 && tncHasLine(st)) showBottomLine(st, 6, d.line);
   if (!notAFrame(st)) {

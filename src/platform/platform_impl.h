@@ -46,18 +46,18 @@ struct Platform::Impl {
   // Opaque text cells printed but not yet drawn into their page's pixels, per page. A cell is
   // drawn when its pixels are next needed (read, drawn over, scrolled, presented or saved), so a
   // row printed many times between two frames costs one drawing.
+  // Each table has one entry per cell, textRows rows of 80, so that a printed run of cells is
+  // a run in each of them.
   struct PendingText {
-    struct Cell {
-      uint8_t ch = 0, fg = 0, bg = 0;
-      bool pending = false;
-      // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
-      // and their colours (row boxes outline text rows this way); only read where `lined` is set.
-      uint16_t lined = 0;
-      std::array<uint8_t, 16> lineColour{};
-    };
-    std::vector<Cell> cells;  // textRows rows of 80
-    std::vector<int> rows;    // pending cells on each row
-    int total = 0;            // pending cells on the page
+    std::vector<uint8_t> ch, fg, bg;
+    std::vector<uint8_t> pending;  // 1 while the cell waits to be drawn
+    // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
+    // and their colours, by glyph row (row boxes outline text rows this way). A colour is only
+    // read where `lined` is set, and printing a cell clears its `lined`.
+    std::vector<uint16_t> lined;
+    std::array<std::vector<uint8_t>, 16> lineColour;
+    std::vector<int> rows;  // pending cells on each row
+    int total = 0;          // pending cells on the page
   };
   std::array<PendingText, 2> pendingText;
   // What was drawn into each page since it was last presented: `touched` when a drawing call

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include "platform/fonts.h"
 #include "platform/platform_impl.h"
@@ -82,19 +83,19 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
     if (!t.rows[r]) continue;
     markRows(page, r * cellHeight, (r + 1) * cellHeight - 1);
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
-    PendingText::Cell* cells = &t.cells[r * kTextColumns];
     for (int c = firstCol; c <= lastCol; ++c) {
-      PendingText::Cell& cell = cells[c];
-      if (!cell.pending) continue;
-      cell.pending = false;
+      size_t at = static_cast<size_t>(r * kTextColumns + c);
+      if (!t.pending[at]) continue;
+      t.pending[at] = 0;
       --t.rows[r];
       --t.total;
-      const uint8_t* glyph = font + cell.ch * glyphRows;
-      uint64_t bg = broadcast(cell.bg), differ = broadcast(cell.fg) ^ bg;
+      const uint8_t* glyph = font + t.ch[at] * glyphRows;
+      uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
+      uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
       for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value = (cell.lined >> gy) & 1 ? broadcast(cell.lineColour[gy])
-                                                : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
+        uint64_t value = (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at])
+                                           : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
         std::memcpy(pixel, &value, 8);
       }
     }
@@ -109,21 +110,39 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   int gy = static_cast<int>(y % cellHeight);
   a = std::max<int64_t>(a, 0);
   b = std::min<int64_t>(b, kTextColumns * 8 - 1);
-  for (int64_t c = a / 8; c <= b / 8; ++c) {
-    PendingText::Cell& cell = t.cells[r * kTextColumns + c];
-    if (!cell.pending) continue;
-    if (c * 8 >= a && c * 8 + 7 <= b) {
-      cell.lined = static_cast<uint16_t>(cell.lined | (1u << gy));
-      cell.lineColour[gy] = static_cast<uint8_t>(colour);
-    } else {
-      settleText(drawPage, y, y, c * 8, c * 8 + 7);
+  if (a > b) return;
+  const uint8_t* pending = &t.pending[r * kTextColumns];
+  uint16_t* lined = &t.lined[r * kTextColumns];
+  uint8_t* lineColour = &t.lineColour[gy][r * kTextColumns];
+  // The cells the line crosses whole take it into their drawing; a cell it only partly crosses
+  // at either end is drawn now, under the line.
+  int64_t firstCol = a / 8, lastCol = b / 8;
+  int64_t firstWhole = a % 8 == 0 ? firstCol : firstCol + 1;
+  int64_t lastWhole = b % 8 == 7 ? lastCol : lastCol - 1;
+  auto settlePart = [&](int64_t c) {
+    if (pending[c]) settleText(drawPage, y, y, c * 8, c * 8 + 7);
+  };
+  if (firstCol < firstWhole) settlePart(firstCol);
+  uint16_t bit = static_cast<uint16_t>(1u << gy);
+  if (firstWhole <= lastWhole) {
+    // Drawn cells get the colour too: it is never read for them.
+    std::memset(lineColour + firstWhole, colour, static_cast<size_t>(lastWhole - firstWhole + 1));
+    for (int64_t c = firstWhole; c <= lastWhole; ++c) {
+      if (pending[c]) lined[c] = static_cast<uint16_t>(lined[c] | bit);
     }
   }
+  if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }
 
 void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
-  t.cells.assign(static_cast<size_t>(textRows) * kTextColumns, PendingText::Cell{});
+  size_t cells = static_cast<size_t>(textRows) * kTextColumns;
+  t.ch.assign(cells, 0);
+  t.fg.assign(cells, 0);
+  t.bg.assign(cells, 0);
+  t.pending.assign(cells, 0);
+  t.lined.assign(cells, 0);
+  for (std::vector<uint8_t>& colours : t.lineColour) colours.assign(cells, 0);
   t.rows.assign(textRows, 0);
   t.total = 0;
 }
@@ -138,22 +157,21 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
   uint8_t f = static_cast<uint8_t>(colourOf(fgColour)), b = static_cast<uint8_t>(colourOf(bgColour));
   PendingText& t = pendingText[drawPage];
-  std::string& shadow = shadows[drawPage][row - 1];
-  PendingText::Cell* cells = &t.cells[(row - 1) * kTextColumns];
-  for (int c = col; c < end; ++c) {
-    unsigned char ch = static_cast<unsigned char>(text[c - col]);
-    shadow[c - 1] = static_cast<char>(ch);
-    PendingText::Cell& cell = cells[c - 1];
-    cell.ch = ch;
-    cell.fg = f;
-    cell.bg = b;
-    cell.lined = 0;
-    if (!cell.pending) {
-      cell.pending = true;
-      ++t.rows[row - 1];
-      ++t.total;
-    }
-  }
+  int count = end - col;
+  if (count <= 0) return end;
+  std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
+  size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
+  std::memcpy(&t.ch[at], text.data(), n);
+  std::memset(&t.fg[at], f, n);
+  std::memset(&t.bg[at], b, n);
+  std::fill_n(&t.lined[at], n, 0);
+  // A row all waiting or all drawn needs no count of its waiting cells.
+  int waiting = t.rows[row - 1];
+  if (waiting > 0 && waiting < kTextColumns) waiting = std::accumulate(&t.pending[at], &t.pending[at] + n, 0);
+  int added = count - std::min(waiting, count);
+  std::memset(&t.pending[at], 1, n);
+  t.rows[row - 1] += added;
+  t.total += added;
   return end;
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/screen.h"
@@ -27,14 +29,23 @@ std::string blankRecord(int width) { return std::string(static_cast<size_t>(widt
 
 int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
   constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
-  std::string key = padTo(callsign10, keyWidth);
+  static_assert(keyWidth == 10);
+  PaddedText<keyWidth> key(callsign10);
+  // A key is told apart by its first eight characters, compared as one word, and the last two.
+  uint64_t keyStart;
+  std::memcpy(&keyStart, key.chars, 8);
+  const char keyEnd[2] = {key.chars[8], key.chars[9]};
   int last = std::min(count, kTableRows - 1);
   for (int i = 0; i <= last; ++i) {
-    std::string_view record = table[i];
-    bool match = record.size() >= static_cast<size_t>(keyWidth)
-                     ? record[0] == key[0] && field(record, positionField::lookupKey) == key
-                     : padTo(record, keyWidth) == key;
-    if (match) return i;
+    const std::string& record = table[i];
+    if (record.size() < static_cast<size_t>(keyWidth)) {
+      // A short record compares as if blank-padded.
+      if (padTo(record, keyWidth) == key.view()) return i;
+      continue;
+    }
+    uint64_t start;
+    std::memcpy(&start, record.data(), 8);
+    if (start == keyStart && record[8] == keyEnd[0] && record[9] == keyEnd[1]) return i;
   }
   return -1;
 }
@@ -43,7 +54,7 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
 // round rather than copied one by one.
 void shiftDownOne(std::array<std::string, kTableRows>& table, int from, int to) {
   if (from >= to) return;
-  std::rotate(table.begin() + from, table.begin() + from + 1, table.begin() + to + 1);
+  for (int i = from; i < to; ++i) table[i] = std::move(table[i + 1]);
   table[to] = table[to - 1];
 }
 
@@ -88,9 +99,9 @@ void addPosition(Station& st, std::string_view callsign10) {
   }
   int i = t.positionCount;
   t.currentStation = i;
-  t.positionList[i] = padTo(padTo(callsign10, positionField::lookupKey.width) +
-                                padTo(st.time.receivedStamp, positionField::receivedStamp.width) + positionTemplate,
-                            positionWidth);
+  assignPadded(t.positionList[i], positionWidth,
+               {PaddedText<positionField::lookupKey.width>(callsign10),
+                PaddedText<positionField::receivedStamp.width>(st.time.receivedStamp), positionTemplate});
   t.objectNextTime[i] = newObjectNextTime;
   t.objectInterval[i] = newObjectInterval;
   t.specialMark[i] = 0;
@@ -113,9 +124,9 @@ void addLatest(Station& st, std::string_view callsign10) {
   }
   int i = t.latestCount;
   t.currentLatest = i;
-  t.latestList[i] = padTo(padTo(callsign10, latestField::lookupKey.width) +
-                              padTo(st.time.receivedStamp, latestField::receivedStamp.width) + text,
-                          latestWidth);
+  assignPadded(t.latestList[i], latestWidth,
+               {PaddedText<latestField::lookupKey.width>(callsign10),
+                PaddedText<latestField::receivedStamp.width>(st.time.receivedStamp), text});
   // In DX mode the header table is the DX mail directory; blanking one of its lines would lose it,
   // but a row that holds none is made whole like any other.
   std::string& header = t.headerList[i];
@@ -137,7 +148,7 @@ int beaconLogMarkRow(const StationTables& t) {
   if (mark.empty()) return 0;
   int last = std::min(t.allCount, maxAllRecords);
   for (int i = 1; i <= last; ++i)
-    if (withoutTrailingBlanks(t.allList[i]) == mark) return i;
+    if (sameUnpadded(t.allList[i], mark)) return i;
   return 0;
 }
 
@@ -244,14 +255,14 @@ bool neverPlaced(const std::string& record) {
   return field(record, positionField::info).substr(0, std::string_view(positionTemplate).size()) == positionTemplate;
 }
 
-bool hasRejectedMark(const std::string& record) {
+bool hasRejectedMark(std::string_view record) {
   std::string_view info = field(record, positionField::infoToSymbol);
   return info.find('%') != std::string::npos || info.find('&') != std::string::npos;
 }
 
 // The position filter: whether the new record differs enough from the stored one to be a move
 // worth a track point (or, with the fine filter, is a weather or DF report, all of which are kept).
-bool positionChanged(const Station& st, const std::string& stored, const std::string& fresh) {
+bool positionChanged(const Station& st, std::string_view stored, std::string_view fresh) {
   bool fine = st.settings.fineFilter != 0;
   char symbol = flag(fresh, positionField::symbol);
   if (fine && (symbol == symbolWeather || symbol == symbolNwsSite || symbol == symbolDirectionFinder)) return true;
@@ -260,7 +271,7 @@ bool positionChanged(const Station& st, const std::string& stored, const std::st
   using namespace positionField;
   if (std::fabs(val(field(fresh, latitudeNumber)) - val(field(stored, latitudeNumber))) > limit) return true;
   if (std::fabs(val(field(fresh, longitudeNumber)) - val(field(stored, longitudeNumber))) > limit) return true;
-  return rtrim(field(fresh, comment)) != rtrim(field(stored, comment));
+  return rtrimView(field(fresh, comment)) != rtrimView(field(stored, comment));
 }
 
 // In master or slave operation the records this station uplinks or is killing are its own: a
@@ -290,9 +301,9 @@ void stationRefresh(Station& st) {
   if (i < 0) return;
   st.decode.commitNow = false;
   if (i > t.positionCount || i >= kTableRows) return;
-  std::string fresh = padTo(st.loop.reportLine, positionWidth);
+  PaddedText<positionWidth> fresh(st.loop.reportLine);
   std::string& stored = t.positionList[i];
-  if (stored.size() != positionWidth) stored = padTo(stored, positionWidth);
+  if (stored.size() != positionWidth) stored.resize(positionWidth, ' ');
   if (hasRejectedMark(fresh)) {
     // A station added for this report alone would stay in the lists at 0000.00N 00000.00W.
     if (i > 0 && neverPlaced(stored)) dropUnplaced(st, i);
@@ -305,7 +316,7 @@ void stationRefresh(Station& st) {
   bool draw = beginChangedStationDrawing(st);
   if (draw) DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
 
-  if (replaceable(st, stored)) stored = fresh;
+  if (replaceable(st, stored)) stored.assign(fresh.view());
 
   if (track) recordTrackPoint(st, i);
 

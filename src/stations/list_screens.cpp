@@ -327,7 +327,7 @@ void refreshLine(Station& st, int index, std::string_view kind) {
     if (row < 1 || row > 22 || 24 - messageRows <= row) return;
     bool otherPage = st.screen.hasSecondPage && st.screen.displayPage != 0;
     if (otherPage) st.platform.setPages(0, st.screen.displayPage);
-    put(st, row, 1, padTo(left(rec, 80), 80), beacon ? fg(st) : kindColour(st, rec));
+    put(st, row, 1, PaddedText<80>(rec), beacon ? fg(st) : kindColour(st, rec));
     if (otherPage) st.platform.setPages(st.screen.displayPage, st.screen.displayPage);
     return;
   }
@@ -335,5 +335,9 @@ void refreshLine(Station& st, int index, std::string_view kind) {
     boxRow(st, st.screen.textRows - 1, colour);
     return;
   }
-  showAlertLine(st, std::string(kind) + ":" + left(rec, 74), colour);
+  // The kind, ":" and the start of the record, in the row as it is shown.
+  PaddedText<80> alert(kind);
+  int afterKind = static_cast<int>(kind.size()) + 1;
+  alert.put(afterKind, ":").put(afterKind + 1, std::string_view(rec).substr(0, 74));
+  showAlertLine(st, alert, colour);
 }

@@ -9,10 +9,10 @@
 
 namespace {
 
-// The minutes field: five characters from the minutes' display form. The form is chosen by the
+// The minutes field: five characters from the minutes' display form (numberText). The form is chosen by the
 // minutes as shown, so 0.99999999 (shown as 1) is written as one minute, not as none.
-std::string minutesText(double exact) {
-  std::string shown = numberText(exact);
+std::string minutesText(std::string_view shownText) {
+  std::string shown(shownText);
   if (!shown.empty() && shown[0] == ' ') shown.erase(0, 1);
   double minutes = val(shown);
   if (minutes < 0.1) {
@@ -44,12 +44,13 @@ std::string formatCoordinate(double value, double bound, int digits, char positi
   double degrees = std::floor(magnitude);
   double minutes = (magnitude - degrees) * 60;
   // A value a hair below a whole degree shows as 60 minutes at seven digits: it is the next degree.
-  if (val(numberText(minutes)) >= 60) {
+  std::string shown = numberText(minutes);
+  if (val(shown) >= 60) {
     degrees += 1;
-    minutes = 0;
+    shown = numberText(0);
   }
   std::string degreeText = zeroPad(static_cast<long>(degrees), digits);
-  return degreeText + minutesText(minutes) + hemisphere;
+  return degreeText + minutesText(shown) + hemisphere;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 // does not fit is cut.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,10 @@ void setField(std::string& record, Field<W> f, std::string_view text) {
   if (at >= record.size()) return;
   size_t room = std::min(record.size() - at, static_cast<size_t>(f.width));
   size_t count = std::min(text.size(), room);
-  record.replace(at, count, text.substr(0, count));
-  record.replace(at + count, room - count, room - count, ' ');
+  // Written in place: the record keeps its length. The text may be a view into the record itself.
+  char* out = record.data() + at;
+  if (count) std::memmove(out, text.data(), count);
+  std::memset(out + count, ' ', room - count);
 }
 
 template <int W>
@@ -86,5 +89,5 @@ void overwriteField(std::string& record, Field<W> f, std::string_view text) {
   size_t at = static_cast<size_t>(f.column - 1);
   if (at >= record.size()) return;
   size_t count = std::min({text.size(), record.size() - at, static_cast<size_t>(f.width)});
-  record.replace(at, count, text.substr(0, count));
+  if (count) std::memmove(record.data() + at, text.data(), count);
 }

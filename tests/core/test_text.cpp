@@ -40,6 +40,26 @@ TEST(Text, SearchAndPadding) {
   EXPECT_EQ(trim("  AB "), "AB");
 }
 
+// The in-place builders give what the copying forms give, also from a view into their own text.
+TEST(Text, InPlaceBuildsMatchTheCopyingForms) {
+  std::string record = "W1ABC     rest";
+  assignPadded(record, 12, {std::string_view(record).substr(0, 5), "-9", std::string_view(record).substr(10)});
+  EXPECT_EQ(record, "W1ABC-9rest ");
+  assignPadded(record, 4, {"ABCDEF"});
+  EXPECT_EQ(record, "ABCD");
+  EXPECT_EQ(PaddedText<6>("AB").put(4, "XYZW").view(), "AB XYZ");
+  EXPECT_EQ(PaddedText<3>("ABCDE").view(), "ABC");
+  for (auto [padded, text] : {std::pair{"AB  ", "AB"},
+                              {"AB C", "AB"},
+                              {"A   ", "AB"},
+                              {"    ", ""},
+                              {"AB", "AB"},
+                              {"ABC ", "AB"},
+                              {" x", ""}}) {
+    EXPECT_EQ(sameUnpadded(padded, text), rtrim(padded) == text) << padded << "|" << text;
+  }
+}
+
 TEST(Text, NumberDisplayForm) {
   struct Case {
     double value;
