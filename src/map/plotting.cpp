@@ -315,9 +315,14 @@ float reportAgeHours(const Station& st, std::string_view stamp) {
   auto part = [](std::string_view text, size_t from, size_t length) {
     return from - 1 < text.size() ? text.substr(from - 1, length) : std::string_view();
   };
-  auto hours = [&part](std::string_view digits) {
-    return 24 * static_cast<float>(val(part(digits, 1, 2))) + static_cast<float>(val(part(digits, 3, 2))) +
-           static_cast<float>(val(part(digits, 5, 2))) / 60;
+  // Two digits are read at once; anything else as val reads it.
+  auto number = [](std::string_view two) {
+    if (two.size() == 2 && two[0] >= '0' && two[0] <= '9' && two[1] >= '0' && two[1] <= '9')
+      return static_cast<float>((two[0] - '0') * 10 + (two[1] - '0'));
+    return static_cast<float>(val(two));
+  };
+  auto hours = [&part, &number](std::string_view digits) {
+    return 24 * number(part(digits, 1, 2)) + number(part(digits, 3, 2)) + number(part(digits, 5, 2)) / 60;
   };
   float now = hours(st.time.clockStamp);
   float then = hours(part(stamp, 2, 6));

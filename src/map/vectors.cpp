@@ -49,7 +49,8 @@ bool clipLine(float& x1, float& y1, float& x2, float& y2) {
   return true;
 }
 
-int px(float v) { return static_cast<int>(std::lround(v)); }
+// Every coordinate drawn here is clipped or fixed, well within what pixel() holds.
+int px(float v) { return pixel(v); }
 
 void selectMapPage(Station& st) {
   int page = st.screen.hasSecondPage ? 1 : 0;

@@ -14,20 +14,6 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int64_t kLargeRadius = 2048;
 
-// Rounds a / n to the nearest integer (halves away from the start), n > 0.
-int64_t roundDiv(__int128 a, int64_t n) {
-  constexpr int64_t kSmall = int64_t{1} << 60;
-  if (a > -kSmall && a < kSmall && n < kSmall) {
-    // Lines on and near the page never need the wide arithmetic.
-    int64_t twice = 2 * static_cast<int64_t>(a);
-    if (twice >= 0) return (twice + n) / (2 * n);
-    return -((-twice + n) / (2 * n));
-  }
-  __int128 twice = 2 * a;
-  if (twice >= 0) return static_cast<int64_t>((twice + n) / (2 * static_cast<__int128>(n)));
-  return -static_cast<int64_t>((-twice + n) / (2 * static_cast<__int128>(n)));
-}
-
 // A pattern that runs on across the pixels of one line or of the four sides of one box.
 struct LineStyle {
   uint16_t bits;
@@ -74,12 +60,41 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
     style.step += static_cast<int>((n + 1 - lo) & 15);
     return;
   }
-  for (int64_t i = lo; i <= hi; ++i) {
-    int64_t major = start + dir * i;
-    int64_t minor = straight ? minorStart : minorStart + roundDiv(static_cast<__int128>(i) * minorDelta, n);
-    if (style.next())
-      p.plot(static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major), colour);
+  // The minor offset of step i is minorDelta * i / n rounded half away from zero, that is
+  // sign(minorDelta) * floor((2 i |minorDelta| + n) / 2n): its quotient and remainder are carried
+  // from step to step, and the pixels are written straight into the page.
+  int64_t span = minorDelta < 0 ? -minorDelta : minorDelta;
+  int64_t minorDir = minorDelta < 0 ? -1 : 1;
+  int64_t twoN = 2 * n, twoSpan = 2 * span;
+  int64_t quotient, remainder;
+  if (lo < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
+    int64_t first = 2 * lo * span + n;  // lines on and near the page need no wide arithmetic
+    quotient = first / twoN, remainder = first % twoN;
+  } else {
+    __int128 first = static_cast<__int128>(2) * lo * span + n;
+    quotient = static_cast<int64_t>(first / twoN), remainder = static_cast<int64_t>(first % twoN);
   }
+  const int64_t minorEnd = xMajor ? p.height : p.width;
+  const int64_t majorStride = xMajor ? 1 : p.width, minorStride = xMajor ? p.width : 1;
+  uint8_t* page = p.pages[p.drawPage].data();
+  const uint8_t c = static_cast<uint8_t>(colour);
+  const bool solid = style.bits == 0xFFFF;
+  bool drawn = false;
+  for (int64_t i = lo; i <= hi; ++i) {
+    int64_t minor = minorStart + minorDir * quotient;
+    bool on = solid || ((style.bits >> (15 - (style.step & 15))) & 1);
+    ++style.step;
+    if (on && minor >= 0 && minor < minorEnd) {
+      page[(start + dir * i) * majorStride + minor * minorStride] = c;
+      drawn = true;
+    }
+    remainder += twoSpan;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      ++quotient;
+    }
+  }
+  if (drawn) p.touched[p.drawPage] = true;
   style.step += static_cast<int>((n - hi) & 15);
 }
 
@@ -154,13 +169,13 @@ double normalAngle(double a) {
 }  // namespace
 
 void Platform::pset(int x, int y, int colour) {
-  impl_->settleDrawPage(y, y);
+  impl_->settleText(impl_->drawPage, y, y, x, x);
   impl_->plot(x, y, impl_->colourOf(colour));
 }
 
 int Platform::point(int x, int y) const {
   if (!impl_->inside(x, y)) return -1;
-  impl_->settleDrawPage(y, y);
+  impl_->settleText(impl_->drawPage, y, y, x, x);
   return impl_->drawConst()[y * impl_->width + x];
 }
 
@@ -224,7 +239,8 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   int64_t rx = std::llround(rxd), ry = std::llround(ryd);
   // Nothing of it can be on the page: its box is off the page, or the page is inside it.
   if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
-  p.settleDrawPage(y - ry, y + ry);
+  // The text under the ellipse's box (and a pixel round it) is drawn before the outline.
+  p.settleText(p.drawPage, y - ry - 1, y + ry + 1, x - rx - 1, x + rx + 1);
   auto insideEllipse = [&](double px, double py) {
     double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
     return ex * ex + ey * ey < 0.98;
@@ -291,6 +307,69 @@ void Platform::paint(int x, int y, int fill, int border) {
       }
     }
   }
+}
+
+void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int right, int bottom) {
+  Impl& p = *impl_;
+  if (!(x > left && x < right && y > top && y < bottom) || !p.inside(x, y)) return;
+  // A colour no pixel can have bounds nothing: the region always reaches the edge.
+  if (p.colourOf(colour) != colour) return;
+  p.settleText(p.drawPage, top, bottom, left, right);
+  uint8_t* page = p.pages[p.drawPage].data();
+  const int w = p.width;
+  const uint8_t c = static_cast<uint8_t>(colour);
+  if (page[y * w + x] == c) return;
+  // The part of the rectangle's inside that is on the page; a pixel next to it but outside it
+  // must be of the colour, or the region leaks.
+  const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, w - 1);
+  const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, p.height - 1);
+  auto bounds = [&](int px, int py) { return p.inside(px, py) && page[py * w + px] == c; };
+  // Spans are filled as they are found, the fill colour marking them done; each span is noted
+  // with what it covered, so that a leak puts everything back.
+  struct Span {
+    int y, from, to;
+  };
+  static std::vector<Span> filled;
+  static std::vector<uint8_t> covered;
+  static std::vector<std::pair<int, int>> seeds;
+  filled.clear();
+  covered.clear();
+  seeds.assign(1, {x, y});
+  bool leaks = false;
+  while (!seeds.empty() && !leaks) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    uint8_t* row = page + sy * w;
+    if (row[sx] == c) continue;
+    int from = sx, to = sx;
+    while (from > x0 && row[from - 1] != c) --from;
+    while (to < x1 && row[to + 1] != c) ++to;
+    if ((from == x0 && !bounds(from - 1, sy)) || (to == x1 && !bounds(to + 1, sy))) leaks = true;
+    filled.push_back({sy, from, to});
+    covered.insert(covered.end(), row + from, row + to + 1);
+    std::fill(row + from, row + to + 1, c);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (leaks) break;
+      if (ny < y0 || ny > y1) {
+        for (int px = from; px <= to && !leaks; ++px) leaks = !bounds(px, ny);
+        continue;
+      }
+      const uint8_t* next = page + ny * w;
+      for (int px = from; px <= to; ++px) {
+        if (next[px] != c && (px == from || next[px - 1] == c)) seeds.emplace_back(px, ny);
+      }
+    }
+  }
+  if (leaks) {
+    size_t at = 0;
+    for (const Span& s : filled) {
+      std::copy(covered.begin() + static_cast<std::ptrdiff_t>(at),
+                covered.begin() + static_cast<std::ptrdiff_t>(at + (s.to - s.from + 1)), page + s.y * w + s.from);
+      at += s.to - s.from + 1;
+    }
+    return;
+  }
+  p.touched[p.drawPage] = true;
 }
 
 PixelBlock Platform::getBlock(int x1, int y1, int x2, int y2) const {
