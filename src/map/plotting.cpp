@@ -225,7 +225,7 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
   std::string symbol(1, flag(record, positionField::symbol));
-  st.errors.traceText = "In DrwUnit. Sym=" + symbol;
+  st.errors.traceText.assign("In DrwUnit. Sym=").append(symbol);
   int colour = stationColour(st, record, symbol, mode);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "platform/platform_impl.h"
@@ -74,33 +73,40 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
     __int128 first = static_cast<__int128>(2) * lo * span + n;
     quotient = static_cast<int64_t>(first / twoN), remainder = static_cast<int64_t>(first % twoN);
   }
+  // The walk moves an index into the page: one step along the major axis each pixel, one along
+  // the minor axis when the rounding carries. A minor coordinate off the page is not written.
   const int64_t minorEnd = xMajor ? p.height : p.width;
-  const int64_t majorStride = xMajor ? 1 : p.width, minorStride = xMajor ? p.width : 1;
+  const int64_t majorStep = (xMajor ? 1 : p.width) * dir, minorStep = (xMajor ? p.width : 1) * minorDir;
+  int64_t minor = minorStart + minorDir * quotient;
+  int64_t at = (start + dir * lo) * (xMajor ? 1 : p.width) + minor * (xMajor ? p.width : 1);
   uint8_t* page = p.pages[p.drawPage].data();
   const uint8_t c = static_cast<uint8_t>(colour);
   const bool solid = style.bits == 0xFFFF;
+  const unsigned bits = style.bits;
+  int step = style.step;  // kept apart from the page's bytes, which may alias anything
   bool drawn = false;
-  for (int64_t i = lo; i <= hi; ++i) {
-    int64_t minor = minorStart + minorDir * quotient;
-    bool on = solid || ((style.bits >> (15 - (style.step & 15))) & 1);
-    ++style.step;
-    if (on && minor >= 0 && minor < minorEnd) {
-      page[(start + dir * i) * majorStride + minor * minorStride] = c;
+  for (int64_t i = lo; i <= hi; ++i, ++step) {
+    if ((solid || ((bits >> (15 - (step & 15))) & 1)) &&
+        static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
+      page[at] = c;
       drawn = true;
     }
+    at += majorStep;
     remainder += twoSpan;
     if (remainder >= twoN) {
       remainder -= twoN;
-      ++quotient;
+      minor += minorDir;
+      at += minorStep;
     }
   }
   if (drawn) p.touched[p.drawPage] = true;
-  style.step += static_cast<int>((n - hi) & 15);
+  style.step = step + static_cast<int>((n - hi) & 15);
 }
 
 // The points of an ellipse with radii rx, ry around the origin, one quadrant mirrored to four
 // (each point once), y upward. Midpoint algorithm.
-void ellipsePoints(int64_t rx, int64_t ry, const std::function<void(int64_t, int64_t)>& visit) {
+template <typename Visit>
+void ellipsePoints(int64_t rx, int64_t ry, const Visit& visit) {
   auto four = [&](int64_t x, int64_t y) {
     visit(x, y);
     if (x) visit(-x, y);
@@ -136,8 +142,8 @@ void ellipsePoints(int64_t rx, int64_t ry, const std::function<void(int64_t, int
 // An ellipse much larger than the page (a range ring when zoomed in) is walked along the page's
 // columns and rows instead of round its whole length: each column and each row crossing it gets
 // its points, which leaves no gap in the visible part.
-void largeEllipsePoints(const Platform::Impl& p, int cx, int cy, int64_t rx, int64_t ry,
-                        const std::function<void(int64_t, int64_t)>& visit) {
+template <typename Visit>
+void largeEllipsePoints(const Platform::Impl& p, int cx, int cy, int64_t rx, int64_t ry, const Visit& visit) {
   for (int px = 0; px < p.width; ++px) {
     double ex = static_cast<double>(px - cx) / rx;
     if (ex < -1 || ex > 1) continue;
@@ -314,7 +320,10 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   if (!(x > left && x < right && y > top && y < bottom) || !p.inside(x, y)) return;
   // A colour no pixel can have bounds nothing: the region always reaches the edge.
   if (p.colourOf(colour) != colour) return;
-  p.settleText(p.drawPage, top, bottom, left, right);
+  // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
+  // so a fill beside a label does not draw the whole label first.
+  auto settle = [&p](int py, int from, int to) { p.settleText(p.drawPage, py, py, from, to); };
+  settle(y, x, x);
   uint8_t* page = p.pages[p.drawPage].data();
   const int w = p.width;
   const uint8_t c = static_cast<uint8_t>(colour);
@@ -323,7 +332,11 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   // must be of the colour, or the region leaks.
   const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, w - 1);
   const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, p.height - 1);
-  auto bounds = [&](int px, int py) { return p.inside(px, py) && page[py * w + px] == c; };
+  auto bounds = [&](int px, int py) {
+    if (!p.inside(px, py)) return false;
+    settle(py, px, px);
+    return page[py * w + px] == c;
+  };
   // Spans are filled as they are found, the fill colour marking them done; each span is noted
   // with what it covered, so that a leak puts everything back.
   struct Span {
@@ -342,8 +355,16 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
     uint8_t* row = page + sy * w;
     if (row[sx] == c) continue;
     int from = sx, to = sx;
-    while (from > x0 && row[from - 1] != c) --from;
-    while (to < x1 && row[to + 1] != c) ++to;
+    while (from > x0) {
+      if (from % 8 == 0) settle(sy, from - 1, from - 1);
+      if (row[from - 1] == c) break;
+      --from;
+    }
+    while (to < x1) {
+      if ((to + 1) % 8 == 0) settle(sy, to + 1, to + 1);
+      if (row[to + 1] == c) break;
+      ++to;
+    }
     if ((from == x0 && !bounds(from - 1, sy)) || (to == x1 && !bounds(to + 1, sy))) leaks = true;
     filled.push_back({sy, from, to});
     covered.insert(covered.end(), row + from, row + to + 1);
@@ -354,6 +375,7 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
         for (int px = from; px <= to && !leaks; ++px) leaks = !bounds(px, ny);
         continue;
       }
+      settle(ny, from, to);
       const uint8_t* next = page + ny * w;
       for (int px = from; px <= to; ++px) {
         if (next[px] != c && (px == from || next[px - 1] == c)) seeds.emplace_back(px, ny);

@@ -209,12 +209,15 @@ void referenceEnclosedFill(Platform& p, int x, int y, int c, int left, int top, 
 
 TEST_F(Drawing, EnclosedFillFillsClosedOutlinesOnlyAsItsContractSays) {
   // Rings and boxes (some broken, some cut by the page's edge, some too big for their rectangle)
-  // over scribbles of other colours and opaque text, each filled from near its centre, mostly in
-  // its own colour; every fill is compared with the contract.
+  // over scribbles of other colours, each filled from near its centre, mostly in its own colour.
+  // Each fill is compared with the contract; in a second round labels printed over the shapes
+  // are still waiting to be drawn when the fills reach them, and the pages are compared at the end.
   struct Shape {
     int x, y, r, colour;
   };
-  for (int mode = 0; mode < 2; ++mode) {
+  for (int round = 0; round < 4; ++round) {
+    int mode = round % 2;
+    bool labelsOver = round >= 2;
     Platform fast{headlessOptions(dir.path)}, reference{headlessOptions(dir.path)};
     std::vector<Shape> shapes;
     std::mt19937 random(7);
@@ -237,6 +240,8 @@ TEST_F(Drawing, EnclosedFillFillsClosedOutlinesOnlyAsItsContractSays) {
         }
         if (i % 9 == 4) q->pset(s.x + s.r, s.y, 0);  // a gap in the outline
       }
+      for (int row = 2; labelsOver && row <= 24; row += 3)
+        q->printAt(row, 1 + row * 2, "LABELS OVER THE SHAPES " + std::to_string(row), row % 16, row % 3 ? 0 : 4);
     }
     std::uniform_int_distribution<int> jitter(-2, 2), reach(4, 48), other(0, 20);
     int filled = 0;
@@ -245,16 +250,22 @@ TEST_F(Drawing, EnclosedFillFillsClosedOutlinesOnlyAsItsContractSays) {
       int fx = s.x + jitter(random), fy = s.y + jitter(random), r = reach(random);
       int c = i % 5 == 0 ? other(random) : s.colour;
       if (mode == 1 && i % 5) c = 1;
-      std::vector<uint8_t> before = fast.pagePixels(0);
+      // Reading the page draws the waiting labels, so with labels over the shapes it is read at
+      // the end only.
+      std::vector<uint8_t> before = labelsOver ? std::vector<uint8_t>() : fast.pagePixels(0);
       fast.fillEnclosed(fx, fy, c, s.x - r, s.y - r, s.x + r, s.y + r);
       referenceEnclosedFill(reference, fx, fy, c, s.x - r, s.y - r, s.x + r, s.y + r);
+      if (labelsOver) continue;
       ASSERT_EQ(fast.pagePixels(0), reference.pagePixels(0))
           << "mode " << mode << " fill " << i << " from " << fx << "," << fy << " colour " << c;
       filled += fast.pagePixels(0) != before;
     }
+    EXPECT_EQ(fast.pagePixels(0), reference.pagePixels(0)) << "mode " << mode << " with labels over the shapes";
     // Both outcomes are exercised: outlines that hold and outlines that leak.
-    EXPECT_GT(filled, 30) << "mode " << mode;
-    EXPECT_LT(filled, 170) << "mode " << mode;
+    if (!labelsOver) {
+      EXPECT_GT(filled, 30) << "mode " << mode;
+      EXPECT_LT(filled, 170) << "mode " << mode;
+    }
   }
 }
 
