@@ -401,6 +401,10 @@ void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float
   int row = static_cast<int>(std::nearbyint((y + 1) / cell));
   int col = static_cast<int>(std::nearbyint(x / 8 + 3));
   st.platform.printAt(row, col, shown, st.screen.textColour, st.screen.backgroundColour);
+  // Drawn at once: the symbols plotted next often cross it.
+  int h = st.screen.cellHeight;
+  st.platform.drawPrintedText((col - 1) * 8, (row - 1) * h, (col - 1 + static_cast<int>(shown.size())) * 8 - 1,
+                              row * h - 1);
 }
 
 int findStationAtCursor(Station& st) {

@@ -13,6 +13,29 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int64_t kLargeRadius = 2048;
 
+// Draws the text of the drawing page still waiting under the pixel rectangle top..bottom,
+// left..right (any order, any range). Most strokes cross no waiting cell, which is found here by
+// looking at the cells under them, without the call that would draw them.
+void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  const Platform::Impl::PendingText& t = p.pendingText[p.drawPage];
+  if (!t.total) return;
+  if (top > bottom) std::swap(top, bottom);
+  if (left > right) std::swap(left, right);
+  if (bottom < 0 || right < 0) return;
+  int64_t firstRow = std::max<int64_t>(top, 0) / p.cellHeight;
+  int64_t lastRow = std::min<int64_t>(bottom / p.cellHeight, p.textRows - 1);
+  int64_t firstCol = std::max<int64_t>(left, 0) / 8, lastCol = std::min<int64_t>(right / 8, kTextColumns - 1);
+  for (int64_t r = firstRow; r <= lastRow; ++r) {
+    if (!t.rows[r]) continue;
+    for (int64_t c = firstCol; c <= lastCol; ++c) {
+      if (t.cells[r * kTextColumns + c].pending) {
+        p.settleText(p.drawPage, top, bottom, left, right);
+        return;
+      }
+    }
+  }
+}
+
 // A pattern that runs on across the pixels of one line or of the four sides of one box.
 struct LineStyle {
   uint16_t bits;
@@ -29,7 +52,7 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   // A solid row of pixels settles the text under it itself, below; anything else first draws the
   // text cells it may cross.
   bool solidRow = dy == 0 && dx != 0 && style.bits == 0xFFFF;
-  if (!solidRow) p.settleText(p.drawPage, y1, y2, x1, x2);
+  if (!solidRow) settleUnder(p, y1, y2, x1, x2);
   if (n == 0) {
     if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
     return;
@@ -81,23 +104,28 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   int64_t at = (start + dir * lo) * (xMajor ? 1 : p.width) + minor * (xMajor ? p.width : 1);
   uint8_t* page = p.pages[p.drawPage].data();
   const uint8_t c = static_cast<uint8_t>(colour);
-  const bool solid = style.bits == 0xFFFF;
   const unsigned bits = style.bits;
   int step = style.step;  // kept apart from the page's bytes, which may alias anything
   bool drawn = false;
-  for (int64_t i = lo; i <= hi; ++i, ++step) {
-    if ((solid || ((bits >> (15 - (step & 15))) & 1)) &&
-        static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
-      page[at] = c;
-      drawn = true;
+  auto walk = [&](auto on) {
+    for (int64_t i = lo; i <= hi; ++i, ++step) {
+      if (on(step) && static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
+        page[at] = c;
+        drawn = true;
+      }
+      at += majorStep;
+      remainder += twoSpan;
+      if (remainder >= twoN) {
+        remainder -= twoN;
+        minor += minorDir;
+        at += minorStep;
+      }
     }
-    at += majorStep;
-    remainder += twoSpan;
-    if (remainder >= twoN) {
-      remainder -= twoN;
-      minor += minorDir;
-      at += minorStep;
-    }
+  };
+  if (bits == 0xFFFF) {
+    walk([](int) { return true; });
+  } else {
+    walk([bits](int k) { return ((bits >> (15 - (k & 15))) & 1) != 0; });
   }
   if (drawn) p.touched[p.drawPage] = true;
   style.step = step + static_cast<int>((n - hi) & 15);
@@ -175,13 +203,13 @@ double normalAngle(double a) {
 }  // namespace
 
 void Platform::pset(int x, int y, int colour) {
-  impl_->settleText(impl_->drawPage, y, y, x, x);
+  settleUnder(*impl_, y, y, x, x);
   impl_->plot(x, y, impl_->colourOf(colour));
 }
 
 int Platform::point(int x, int y) const {
   if (!impl_->inside(x, y)) return -1;
-  impl_->settleText(impl_->drawPage, y, y, x, x);
+  settleUnder(*impl_, y, y, x, x);
   return impl_->drawConst()[y * impl_->width + x];
 }
 
@@ -246,7 +274,7 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   // Nothing of it can be on the page: its box is off the page, or the page is inside it.
   if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
   // The text under the ellipse's box (and a pixel round it) is drawn before the outline.
-  p.settleText(p.drawPage, y - ry - 1, y + ry + 1, x - rx - 1, x + rx + 1);
+  settleUnder(p, y - ry - 1, y + ry + 1, x - rx - 1, x + rx + 1);
   auto insideEllipse = [&](double px, double py) {
     double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
     return ex * ex + ey * ey < 0.98;
@@ -322,7 +350,7 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   if (p.colourOf(colour) != colour) return;
   // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
   // so a fill beside a label does not draw the whole label first.
-  auto settle = [&p](int py, int from, int to) { p.settleText(p.drawPage, py, py, from, to); };
+  auto settle = [&p](int py, int from, int to) { settleUnder(p, py, py, from, to); };
   settle(y, x, x);
   uint8_t* page = p.pages[p.drawPage].data();
   const int w = p.width;
@@ -393,6 +421,8 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   }
   p.touched[p.drawPage] = true;
 }
+
+void Platform::drawPrintedText(int x1, int y1, int x2, int y2) { impl_->settleText(impl_->drawPage, y1, y2, x1, x2); }
 
 PixelBlock Platform::getBlock(int x1, int y1, int x2, int y2) const {
   const Impl& p = *impl_;
