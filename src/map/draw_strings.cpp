@@ -75,13 +75,13 @@ void moveTo(Station& st, double x, double y, Prefixes& prefixes) {
 
 void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
   const Pen& pen = st.map.pen;
+  if (pen.turnAngle == 0) {
+    moveTo(st, pen.x + dx, pen.y + dy, prefixes);
+    return;
+  }
   double a = pen.turnAngle / kExactDegreesPerRadian;
   double turnedX = dx * std::cos(a) + dy * std::sin(a);
   double turnedY = -dx * std::sin(a) + dy * std::cos(a);
-  if (pen.turnAngle == 0) {
-    turnedX = dx;
-    turnedY = dy;
-  }
   moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes);
 }
 

@@ -2,6 +2,7 @@
 
 #include "map/plotting.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/screen.h"
@@ -29,6 +30,18 @@ ScreenPoint flatPoint(Station& st, float lat, float lon) {
 int circlePlotMode(const Station& st) {
   if (st.df.circlePlot != 0) return st.df.circlePlot;
   return st.ui.phgCircles ? -1 : 0;
+}
+
+// "WIDE" in any case: the alias of a wide-area digipeater.
+bool isWide(std::string_view alias) {
+  static constexpr std::string_view wide = "WIDE";
+  if (alias.size() != wide.size()) return false;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char c = alias[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != wide[i]) return false;
+  }
+  return true;
 }
 
 // Colour by mode and kind, then the overrides.
@@ -68,8 +81,7 @@ int stationColour(Station& st, std::string_view rec, std::string_view symbol, in
     colour = kLightBlue;
     checkWeatherAlarm(st, rec, colour);
   }
-  if (upper(field(rec, positionField::aliasAtCourse)) == "WIDE" ||
-      upper(field(rec, positionField::aliasInComment)) == "WIDE")
+  if (isWide(field(rec, positionField::aliasAtCourse)) || isWide(field(rec, positionField::aliasInComment)))
     colour = kLightGreen;
   if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2)
     colour = kDarkGrey;
@@ -88,6 +100,9 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
 // A number in a course or speed field; a field holding "%" counts as 0.
 float motionField(std::string_view rec, positionField::F f) {
   std::string_view text = field(rec, f);
+  if (text.size() == 3 && std::isdigit(static_cast<unsigned char>(text[0])) &&
+      std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[2])))
+    return static_cast<float>((text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0'));
   if (text.find('%') != std::string::npos) return 0;
   return static_cast<float>(val(text));
 }

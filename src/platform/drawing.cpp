@@ -88,11 +88,11 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   int64_t span = minorDelta < 0 ? -minorDelta : minorDelta;
   int64_t minorDir = minorDelta < 0 ? -1 : 1;
   int64_t twoN = 2 * n, twoSpan = 2 * span;
-  int64_t quotient, remainder;
-  if (lo < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
-    int64_t first = 2 * lo * span + n;  // lines on and near the page need no wide arithmetic
+  int64_t quotient = 0, remainder = n;  // at step 0, where a line starting on the page starts
+  if (lo > 0 && lo < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
+    int64_t first = 2 * lo * span + n;  // lines near the page need no wide arithmetic
     quotient = first / twoN, remainder = first % twoN;
-  } else {
+  } else if (lo > 0) {
     __int128 first = static_cast<__int128>(2) * lo * span + n;
     quotient = static_cast<int64_t>(first / twoN), remainder = static_cast<int64_t>(first % twoN);
   }
@@ -284,8 +284,8 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
     return;
 
   bool full = startAngle == 0 && endAngle >= kTwoPi - 1e-9;
-  double from = normalAngle(std::fabs(startAngle)), to = normalAngle(std::fabs(endAngle));
   if (!full && std::fabs(std::fabs(endAngle) - std::fabs(startAngle)) >= kTwoPi - 1e-9) full = true;
+  double from = full ? 0 : normalAngle(std::fabs(startAngle)), to = full ? 0 : normalAngle(std::fabs(endAngle));
   auto plotOnArc = [&](int64_t dx, int64_t dy) {
     if (!full) {
       double ey = ry ? static_cast<double>(dy) / ry : 0, ex = rx ? static_cast<double>(dx) / rx : 0;
