@@ -58,6 +58,30 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
     return;
   }
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  if (!solidRow && skipFirst == 0 && style.bits == 0xFFFF && p.inside(static_cast<int>(x1), static_cast<int>(y1)) &&
+      p.inside(static_cast<int>(x2), static_cast<int>(y2))) {
+    // Most map strokes: solid, both ends on the page and so every step between them. The walk
+    // below without its clipping.
+    int64_t span = xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+    int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? p.width : -p.width);
+    int64_t minorStep = xMajor ? (dy < 0 ? -p.width : p.width) : (dx < 0 ? -1 : 1);
+    int64_t twoN = 2 * n, twoSpan = 2 * span, remainder = n;
+    uint8_t* page = p.pages[p.drawPage].data();
+    int64_t at = y1 * p.width + x1;
+    const uint8_t c = static_cast<uint8_t>(colour);
+    for (int64_t i = 0; i <= n; ++i) {
+      page[at] = c;
+      at += majorStep;
+      remainder += twoSpan;
+      if (remainder >= twoN) {
+        remainder -= twoN;
+        at += minorStep;
+      }
+    }
+    p.touched[p.drawPage] = true;
+    style.step += static_cast<int>(n + 1);
+    return;
+  }
   int64_t start = xMajor ? x1 : y1;
   int64_t dir = (xMajor ? dx : dy) > 0 ? 1 : -1;
   int64_t limit = xMajor ? p.width - 1 : p.height - 1;
