@@ -36,6 +36,16 @@ void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, i
   }
 }
 
+// llround without the library call: halves away from zero.
+int64_t roundHalfAway(double v) {
+  if (!(std::fabs(v) < 1e15)) return std::llround(v);
+  int64_t whole = static_cast<int64_t>(v);
+  double fraction = v - static_cast<double>(whole);  // exact at these magnitudes
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
+}
+
 // A pattern that runs on across the pixels of one line or of the four sides of one box.
 struct LineStyle {
   uint16_t bits;
@@ -265,9 +275,12 @@ void Platform::fillBox(int x1, int y1, int x2, int y2, int colour) {
   int c = p.colourOf(colour);
   int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), p.width - 1);
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), p.height - 1);
-  p.settleText(p.drawPage, top, bottom, left, right);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) p.draw()[y * p.width + x] = static_cast<uint8_t>(c);
+  settleUnder(p, top, bottom, left, right);
+  if (left <= right) {
+    for (int y = top; y <= bottom; ++y) {
+      uint8_t* row = p.draw() + y * p.width;
+      std::fill(row + left, row + right + 1, static_cast<uint8_t>(c));
+    }
   }
   // Text cells wholly under the box are no longer readable.
   for (int row = 1; row <= p.textRows; ++row) {
@@ -294,7 +307,7 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   } else {
     rxd = radius / aspect;
   }
-  int64_t rx = std::llround(rxd), ry = std::llround(ryd);
+  int64_t rx = roundHalfAway(rxd), ry = roundHalfAway(ryd);
   // Nothing of it can be on the page: its box is off the page, or the page is inside it.
   if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
   // The text under the ellipse's box (and a pixel round it) is drawn before the outline.
@@ -303,8 +316,9 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
     double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
     return ex * ex + ey * ey < 0.98;
   };
-  if (insideEllipse(-1, -1) && insideEllipse(p.width, -1) && insideEllipse(-1, p.height) &&
-      insideEllipse(p.width, p.height))
+  // Only an ellipse wider and taller than the page can hold it.
+  if (2 * rx > p.width && 2 * ry > p.height && insideEllipse(-1, -1) && insideEllipse(p.width, -1) &&
+      insideEllipse(-1, p.height) && insideEllipse(p.width, p.height))
     return;
 
   bool full = startAngle == 0 && endAngle >= kTwoPi - 1e-9;
