@@ -17,8 +17,7 @@ namespace {
 // so a map-list entry with absurd figures draws nothing instead of a stray box at the corner.
 int px(float v) {
   if (!(v > -30000)) return -30000;
-  if (v > 30000) return 30000;
-  return static_cast<int>(std::lround(v));
+  return pixel(v);
 }
 
 int rangeColour(float range) {

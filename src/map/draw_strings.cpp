@@ -9,6 +9,9 @@
 
 namespace {
 
+// Command letters are plain ASCII in either case.
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 struct Reader {
   std::string_view text;
   size_t pos = 0;
@@ -75,13 +78,13 @@ void moveTo(Station& st, double x, double y, Prefixes& prefixes) {
 
 void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
   const Pen& pen = st.map.pen;
+  if (pen.turnAngle == 0) {
+    moveTo(st, pen.x + dx, pen.y + dy, prefixes);
+    return;
+  }
   double a = pen.turnAngle / kExactDegreesPerRadian;
   double turnedX = dx * std::cos(a) + dy * std::sin(a);
   double turnedY = -dx * std::sin(a) + dy * std::cos(a);
-  if (pen.turnAngle == 0) {
-    turnedX = dx;
-    turnedY = dy;
-  }
   moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes);
 }
 
@@ -137,7 +140,7 @@ void drawString(Station& st, std::string_view text) {
   Reader in{text};
   Prefixes prefixes;
   while (!in.done()) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(in.text[in.pos++])));
+    char c = upperAscii(in.text[in.pos++]);
     int ux = 0, uy = 0;
     if (letterStep(c, ux, uy)) {
       double n = in.number(1);
@@ -150,7 +153,7 @@ void drawString(Station& st, std::string_view text) {
       prefixes.returnAfter = true;
     } else if (c == 'C') {
       st.map.pen.colour = static_cast<int>(in.number(st.map.pen.colour)) & 15;
-    } else if (c == 'T' && std::toupper(static_cast<unsigned char>(in.peek())) == 'A') {
+    } else if (c == 'T' && upperAscii(in.peek()) == 'A') {
       ++in.pos;
       double angle = in.number(0);
       if (angle >= -360 && angle <= 360) st.map.pen.turnAngle = angle;

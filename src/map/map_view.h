@@ -202,5 +202,10 @@ inline int pixel(double v) {
   if (!(v == v)) return 0;
   if (v > 30000) return 30000;
   if (v < -30000) return -30000;
-  return static_cast<int>(std::lround(v));
+  // Halves away from zero; the truncation and the fraction it leaves are exact.
+  int whole = static_cast<int>(v);
+  double fraction = v - whole;
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }

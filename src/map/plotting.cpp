@@ -2,6 +2,7 @@
 
 #include "map/plotting.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/screen.h"
@@ -29,6 +30,18 @@ ScreenPoint flatPoint(Station& st, float lat, float lon) {
 int circlePlotMode(const Station& st) {
   if (st.df.circlePlot != 0) return st.df.circlePlot;
   return st.ui.phgCircles ? -1 : 0;
+}
+
+// "WIDE" in any case: the alias of a wide-area digipeater.
+bool isWide(std::string_view alias) {
+  static constexpr std::string_view wide = "WIDE";
+  if (alias.size() != wide.size()) return false;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char c = alias[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != wide[i]) return false;
+  }
+  return true;
 }
 
 // Colour by mode and kind, then the overrides.
@@ -68,8 +81,7 @@ int stationColour(Station& st, std::string_view rec, std::string_view symbol, in
     colour = kLightBlue;
     checkWeatherAlarm(st, rec, colour);
   }
-  if (upper(field(rec, positionField::aliasAtCourse)) == "WIDE" ||
-      upper(field(rec, positionField::aliasInComment)) == "WIDE")
+  if (isWide(field(rec, positionField::aliasAtCourse)) || isWide(field(rec, positionField::aliasInComment)))
     colour = kLightGreen;
   if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2)
     colour = kDarkGrey;
@@ -88,6 +100,9 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
 // A number in a course or speed field; a field holding "%" counts as 0.
 float motionField(std::string_view rec, positionField::F f) {
   std::string_view text = field(rec, f);
+  if (text.size() == 3 && std::isdigit(static_cast<unsigned char>(text[0])) &&
+      std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[2])))
+    return static_cast<float>((text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0'));
   if (text.find('%') != std::string::npos) return 0;
   return static_cast<float>(val(text));
 }
@@ -225,7 +240,7 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
   std::string symbol(1, flag(record, positionField::symbol));
-  st.errors.traceText = "In DrwUnit. Sym=" + symbol;
+  st.errors.traceText.assign("In DrwUnit. Sym=").append(symbol);
   int colour = stationColour(st, record, symbol, mode);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
@@ -315,9 +330,14 @@ float reportAgeHours(const Station& st, std::string_view stamp) {
   auto part = [](std::string_view text, size_t from, size_t length) {
     return from - 1 < text.size() ? text.substr(from - 1, length) : std::string_view();
   };
-  auto hours = [&part](std::string_view digits) {
-    return 24 * static_cast<float>(val(part(digits, 1, 2))) + static_cast<float>(val(part(digits, 3, 2))) +
-           static_cast<float>(val(part(digits, 5, 2))) / 60;
+  // Two digits are read at once; anything else as val reads it.
+  auto number = [](std::string_view two) {
+    if (two.size() == 2 && two[0] >= '0' && two[0] <= '9' && two[1] >= '0' && two[1] <= '9')
+      return static_cast<float>((two[0] - '0') * 10 + (two[1] - '0'));
+    return static_cast<float>(val(two));
+  };
+  auto hours = [&part, &number](std::string_view digits) {
+    return 24 * number(part(digits, 1, 2)) + number(part(digits, 3, 2)) + number(part(digits, 5, 2)) / 60;
   };
   float now = hours(st.time.clockStamp);
   float then = hours(part(stamp, 2, 6));
@@ -396,6 +416,10 @@ void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float
   int row = static_cast<int>(std::nearbyint((y + 1) / cell));
   int col = static_cast<int>(std::nearbyint(x / 8 + 3));
   st.platform.printAt(row, col, shown, st.screen.textColour, st.screen.backgroundColour);
+  // Drawn at once: the symbols plotted next often cross it.
+  int h = st.screen.cellHeight;
+  st.platform.drawPrintedText((col - 1) * 8, (row - 1) * h, (col - 1 + static_cast<int>(shown.size())) * 8 - 1,
+                              row * h - 1);
 }
 
 int findStationAtCursor(Station& st) {

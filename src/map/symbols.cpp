@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <span>
-#include <utility>
-#include <vector>
 
 #include "core/screen.h"
 #include "core/station_state.h"
@@ -22,29 +20,7 @@ constexpr int fillReach = 48;
 // Fills from (fx, fy) up to pixels of colour `c`, within fillReach of (cx, cy); nothing when the
 // region reaches that limit or the page's edge, which means the outline is open.
 void boundedFill(Platform& p, int cx, int cy, int fx, int fy, int c) {
-  constexpr int side = 2 * fillReach + 1;
-  int left = cx - fillReach, top = cy - fillReach;
-  auto inside = [&](int px, int py) { return px > left && px < left + side - 1 && py > top && py < top + side - 1; };
-  if (!inside(fx, fy) || p.point(fx, fy) == c || p.point(fx, fy) < 0) return;
-  std::vector<uint8_t> seen(side * side, 0);
-  std::vector<std::pair<int, int>> region, todo{{fx, fy}};
-  seen[(fy - top) * side + (fx - left)] = 1;
-  while (!todo.empty()) {
-    auto [px, py] = todo.back();
-    todo.pop_back();
-    if (!inside(px, py) || p.point(px, py) < 0) return;
-    region.emplace_back(px, py);
-    const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& s : step) {
-      int nx = px + s[0], ny = py + s[1];
-      if (nx < left || ny < top || nx >= left + side || ny >= top + side) return;
-      uint8_t& mark = seen[(ny - top) * side + (nx - left)];
-      if (mark || p.point(nx, ny) == c) continue;
-      mark = 1;
-      todo.emplace_back(nx, ny);
-    }
-  }
-  for (auto [px, py] : region) p.pset(px, py, c);
+  p.fillEnclosed(fx, fy, c, cx - fillReach, cy - fillReach, cx + fillReach, cy + fillReach);
 }
 
 // One icon being drawn: its centre, its colour, and the primitives with the pen following each as

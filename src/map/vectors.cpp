@@ -23,6 +23,13 @@ constexpr float clipLeft = -16, clipTop = -16, clipRight = 656, clipBottom = 366
 
 bool clipLine(float& x1, float& y1, float& x2, float& y2) {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
+  auto inside = [](float x, float y) { return x >= clipLeft && x <= clipRight && y >= clipTop && y <= clipBottom; };
+  if (inside(x1, y1) && inside(x2, y2)) {
+    // Nothing to cut: the ends come out as the general case gives them, without its divisions.
+    x2 = x1 + (x2 - x1);
+    y2 = y1 + (y2 - y1);
+    return true;
+  }
   float t0 = 0, t1 = 1;
   float dx = x2 - x1, dy = y2 - y1;
   const float p[4] = {-dx, dx, -dy, dy};
@@ -49,7 +56,8 @@ bool clipLine(float& x1, float& y1, float& x2, float& y2) {
   return true;
 }
 
-int px(float v) { return static_cast<int>(std::lround(v)); }
+// Every coordinate drawn here is clipped or fixed, well within what pixel() holds.
+int px(float v) { return pixel(v); }
 
 void selectMapPage(Station& st) {
   int page = st.screen.hasSecondPage ? 1 : 0;
@@ -68,6 +76,8 @@ ScreenPoint recordPoint(const Station& st, const Walk& w, int16_t x, int16_t y) 
 }
 
 void walkPolylines(Station& st, const MapSlot& s) {
+  // The labels are drawn once now rather than cell by cell as the lines cross them.
+  st.platform.drawPrintedText(0, 0, st.platform.width() - 1, st.platform.height() - 1);
   const MapView& v = st.map.view;
   Walk w;
   w.yUnit = v.pixelsPerDegree / s.unitsPerDegree;

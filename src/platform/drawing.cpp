@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "platform/platform_impl.h"
@@ -14,18 +13,37 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int64_t kLargeRadius = 2048;
 
-// Rounds a / n to the nearest integer (halves away from the start), n > 0.
-int64_t roundDiv(__int128 a, int64_t n) {
-  constexpr int64_t kSmall = int64_t{1} << 60;
-  if (a > -kSmall && a < kSmall && n < kSmall) {
-    // Lines on and near the page never need the wide arithmetic.
-    int64_t twice = 2 * static_cast<int64_t>(a);
-    if (twice >= 0) return (twice + n) / (2 * n);
-    return -((-twice + n) / (2 * n));
+// Draws the text of the drawing page still waiting under the pixel rectangle top..bottom,
+// left..right (any order, any range). Most strokes cross no waiting cell, which is found here by
+// looking at the cells under them, without the call that would draw them.
+void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  const Platform::Impl::PendingText& t = p.pendingText[p.drawPage];
+  if (!t.total) return;
+  if (top > bottom) std::swap(top, bottom);
+  if (left > right) std::swap(left, right);
+  if (bottom < 0 || right < 0) return;
+  int64_t firstRow = std::max<int64_t>(top, 0) / p.cellHeight;
+  int64_t lastRow = std::min<int64_t>(bottom / p.cellHeight, p.textRows - 1);
+  int64_t firstCol = std::max<int64_t>(left, 0) / 8, lastCol = std::min<int64_t>(right / 8, kTextColumns - 1);
+  for (int64_t r = firstRow; r <= lastRow; ++r) {
+    if (!t.rows[r]) continue;
+    for (int64_t c = firstCol; c <= lastCol; ++c) {
+      if (t.cells[r * kTextColumns + c].pending) {
+        p.settleText(p.drawPage, top, bottom, left, right);
+        return;
+      }
+    }
   }
-  __int128 twice = 2 * a;
-  if (twice >= 0) return static_cast<int64_t>((twice + n) / (2 * static_cast<__int128>(n)));
-  return -static_cast<int64_t>((-twice + n) / (2 * static_cast<__int128>(n)));
+}
+
+// llround without the library call: halves away from zero.
+int64_t roundHalfAway(double v) {
+  if (!(std::fabs(v) < 1e15)) return std::llround(v);
+  int64_t whole = static_cast<int64_t>(v);
+  double fraction = v - static_cast<double>(whole);  // exact at these magnitudes
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }
 
 // A pattern that runs on across the pixels of one line or of the four sides of one box.
@@ -44,12 +62,36 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   // A solid row of pixels settles the text under it itself, below; anything else first draws the
   // text cells it may cross.
   bool solidRow = dy == 0 && dx != 0 && style.bits == 0xFFFF;
-  if (!solidRow) p.settleText(p.drawPage, y1, y2, x1, x2);
+  if (!solidRow) settleUnder(p, y1, y2, x1, x2);
   if (n == 0) {
     if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
     return;
   }
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  if (!solidRow && skipFirst == 0 && style.bits == 0xFFFF && p.inside(static_cast<int>(x1), static_cast<int>(y1)) &&
+      p.inside(static_cast<int>(x2), static_cast<int>(y2))) {
+    // Most map strokes: solid, both ends on the page and so every step between them. The walk
+    // below without its clipping.
+    int64_t span = xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+    int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? p.width : -p.width);
+    int64_t minorStep = xMajor ? (dy < 0 ? -p.width : p.width) : (dx < 0 ? -1 : 1);
+    int64_t twoN = 2 * n, twoSpan = 2 * span, remainder = n;
+    uint8_t* page = p.pages[p.drawPage].data();
+    int64_t at = y1 * p.width + x1;
+    const uint8_t c = static_cast<uint8_t>(colour);
+    for (int64_t i = 0; i <= n; ++i) {
+      page[at] = c;
+      at += majorStep;
+      remainder += twoSpan;
+      if (remainder >= twoN) {
+        remainder -= twoN;
+        at += minorStep;
+      }
+    }
+    p.touched[p.drawPage] = true;
+    style.step += static_cast<int>(n + 1);
+    return;
+  }
   int64_t start = xMajor ? x1 : y1;
   int64_t dir = (xMajor ? dx : dy) > 0 ? 1 : -1;
   int64_t limit = xMajor ? p.width - 1 : p.height - 1;
@@ -74,18 +116,59 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
     style.step += static_cast<int>((n + 1 - lo) & 15);
     return;
   }
-  for (int64_t i = lo; i <= hi; ++i) {
-    int64_t major = start + dir * i;
-    int64_t minor = straight ? minorStart : minorStart + roundDiv(static_cast<__int128>(i) * minorDelta, n);
-    if (style.next())
-      p.plot(static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major), colour);
+  // The minor offset of step i is minorDelta * i / n rounded half away from zero, that is
+  // sign(minorDelta) * floor((2 i |minorDelta| + n) / 2n): its quotient and remainder are carried
+  // from step to step, and the pixels are written straight into the page.
+  int64_t span = minorDelta < 0 ? -minorDelta : minorDelta;
+  int64_t minorDir = minorDelta < 0 ? -1 : 1;
+  int64_t twoN = 2 * n, twoSpan = 2 * span;
+  int64_t quotient = 0, remainder = n;  // at step 0, where a line starting on the page starts
+  if (lo > 0 && lo < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
+    int64_t first = 2 * lo * span + n;  // lines near the page need no wide arithmetic
+    quotient = first / twoN, remainder = first % twoN;
+  } else if (lo > 0) {
+    __int128 first = static_cast<__int128>(2) * lo * span + n;
+    quotient = static_cast<int64_t>(first / twoN), remainder = static_cast<int64_t>(first % twoN);
   }
-  style.step += static_cast<int>((n - hi) & 15);
+  // The walk moves an index into the page: one step along the major axis each pixel, one along
+  // the minor axis when the rounding carries. A minor coordinate off the page is not written.
+  const int64_t minorEnd = xMajor ? p.height : p.width;
+  const int64_t majorStep = (xMajor ? 1 : p.width) * dir, minorStep = (xMajor ? p.width : 1) * minorDir;
+  int64_t minor = minorStart + minorDir * quotient;
+  int64_t at = (start + dir * lo) * (xMajor ? 1 : p.width) + minor * (xMajor ? p.width : 1);
+  uint8_t* page = p.pages[p.drawPage].data();
+  const uint8_t c = static_cast<uint8_t>(colour);
+  const unsigned bits = style.bits;
+  int step = style.step;  // kept apart from the page's bytes, which may alias anything
+  bool drawn = false;
+  auto walk = [&](auto on) {
+    for (int64_t i = lo; i <= hi; ++i, ++step) {
+      if (on(step) && static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
+        page[at] = c;
+        drawn = true;
+      }
+      at += majorStep;
+      remainder += twoSpan;
+      if (remainder >= twoN) {
+        remainder -= twoN;
+        minor += minorDir;
+        at += minorStep;
+      }
+    }
+  };
+  if (bits == 0xFFFF) {
+    walk([](int) { return true; });
+  } else {
+    walk([bits](int k) { return ((bits >> (15 - (k & 15))) & 1) != 0; });
+  }
+  if (drawn) p.touched[p.drawPage] = true;
+  style.step = step + static_cast<int>((n - hi) & 15);
 }
 
 // The points of an ellipse with radii rx, ry around the origin, one quadrant mirrored to four
 // (each point once), y upward. Midpoint algorithm.
-void ellipsePoints(int64_t rx, int64_t ry, const std::function<void(int64_t, int64_t)>& visit) {
+template <typename Visit>
+void ellipsePoints(int64_t rx, int64_t ry, const Visit& visit) {
   auto four = [&](int64_t x, int64_t y) {
     visit(x, y);
     if (x) visit(-x, y);
@@ -121,8 +204,8 @@ void ellipsePoints(int64_t rx, int64_t ry, const std::function<void(int64_t, int
 // An ellipse much larger than the page (a range ring when zoomed in) is walked along the page's
 // columns and rows instead of round its whole length: each column and each row crossing it gets
 // its points, which leaves no gap in the visible part.
-void largeEllipsePoints(const Platform::Impl& p, int cx, int cy, int64_t rx, int64_t ry,
-                        const std::function<void(int64_t, int64_t)>& visit) {
+template <typename Visit>
+void largeEllipsePoints(const Platform::Impl& p, int cx, int cy, int64_t rx, int64_t ry, const Visit& visit) {
   for (int px = 0; px < p.width; ++px) {
     double ex = static_cast<double>(px - cx) / rx;
     if (ex < -1 || ex > 1) continue;
@@ -154,13 +237,13 @@ double normalAngle(double a) {
 }  // namespace
 
 void Platform::pset(int x, int y, int colour) {
-  impl_->settleDrawPage(y, y);
+  settleUnder(*impl_, y, y, x, x);
   impl_->plot(x, y, impl_->colourOf(colour));
 }
 
 int Platform::point(int x, int y) const {
   if (!impl_->inside(x, y)) return -1;
-  impl_->settleDrawPage(y, y);
+  settleUnder(*impl_, y, y, x, x);
   return impl_->drawConst()[y * impl_->width + x];
 }
 
@@ -192,9 +275,12 @@ void Platform::fillBox(int x1, int y1, int x2, int y2, int colour) {
   int c = p.colourOf(colour);
   int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), p.width - 1);
   int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), p.height - 1);
-  p.settleText(p.drawPage, top, bottom, left, right);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) p.draw()[y * p.width + x] = static_cast<uint8_t>(c);
+  settleUnder(p, top, bottom, left, right);
+  if (left <= right) {
+    for (int y = top; y <= bottom; ++y) {
+      uint8_t* row = p.draw() + y * p.width;
+      std::fill(row + left, row + right + 1, static_cast<uint8_t>(c));
+    }
   }
   // Text cells wholly under the box are no longer readable.
   for (int row = 1; row <= p.textRows; ++row) {
@@ -221,21 +307,23 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   } else {
     rxd = radius / aspect;
   }
-  int64_t rx = std::llround(rxd), ry = std::llround(ryd);
+  int64_t rx = roundHalfAway(rxd), ry = roundHalfAway(ryd);
   // Nothing of it can be on the page: its box is off the page, or the page is inside it.
   if (x + rx < 0 || x - rx >= p.width || y + ry < 0 || y - ry >= p.height) return;
-  p.settleDrawPage(y - ry, y + ry);
+  // The text under the ellipse's box (and a pixel round it) is drawn before the outline.
+  settleUnder(p, y - ry - 1, y + ry + 1, x - rx - 1, x + rx + 1);
   auto insideEllipse = [&](double px, double py) {
     double ex = (px - x) / std::max<double>(rx, 0.5), ey = (py - y) / std::max<double>(ry, 0.5);
     return ex * ex + ey * ey < 0.98;
   };
-  if (insideEllipse(-1, -1) && insideEllipse(p.width, -1) && insideEllipse(-1, p.height) &&
-      insideEllipse(p.width, p.height))
+  // Only an ellipse wider and taller than the page can hold it.
+  if (2 * rx > p.width && 2 * ry > p.height && insideEllipse(-1, -1) && insideEllipse(p.width, -1) &&
+      insideEllipse(-1, p.height) && insideEllipse(p.width, p.height))
     return;
 
   bool full = startAngle == 0 && endAngle >= kTwoPi - 1e-9;
-  double from = normalAngle(std::fabs(startAngle)), to = normalAngle(std::fabs(endAngle));
   if (!full && std::fabs(std::fabs(endAngle) - std::fabs(startAngle)) >= kTwoPi - 1e-9) full = true;
+  double from = full ? 0 : normalAngle(std::fabs(startAngle)), to = full ? 0 : normalAngle(std::fabs(endAngle));
   auto plotOnArc = [&](int64_t dx, int64_t dy) {
     if (!full) {
       double ey = ry ? static_cast<double>(dy) / ry : 0, ex = rx ? static_cast<double>(dx) / rx : 0;
@@ -292,6 +380,87 @@ void Platform::paint(int x, int y, int fill, int border) {
     }
   }
 }
+
+void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int right, int bottom) {
+  Impl& p = *impl_;
+  if (!(x > left && x < right && y > top && y < bottom) || !p.inside(x, y)) return;
+  // A colour no pixel can have bounds nothing: the region always reaches the edge.
+  if (p.colourOf(colour) != colour) return;
+  // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
+  // so a fill beside a label does not draw the whole label first.
+  auto settle = [&p](int py, int from, int to) { settleUnder(p, py, py, from, to); };
+  settle(y, x, x);
+  uint8_t* page = p.pages[p.drawPage].data();
+  const int w = p.width;
+  const uint8_t c = static_cast<uint8_t>(colour);
+  if (page[y * w + x] == c) return;
+  // The part of the rectangle's inside that is on the page; a pixel next to it but outside it
+  // must be of the colour, or the region leaks.
+  const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, w - 1);
+  const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, p.height - 1);
+  auto bounds = [&](int px, int py) {
+    if (!p.inside(px, py)) return false;
+    settle(py, px, px);
+    return page[py * w + px] == c;
+  };
+  // Spans are filled as they are found, the fill colour marking them done; each span is noted
+  // with what it covered, so that a leak puts everything back.
+  struct Span {
+    int y, from, to;
+  };
+  static std::vector<Span> filled;
+  static std::vector<uint8_t> covered;
+  static std::vector<std::pair<int, int>> seeds;
+  filled.clear();
+  covered.clear();
+  seeds.assign(1, {x, y});
+  bool leaks = false;
+  while (!seeds.empty() && !leaks) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    uint8_t* row = page + sy * w;
+    if (row[sx] == c) continue;
+    int from = sx, to = sx;
+    while (from > x0) {
+      if (from % 8 == 0) settle(sy, from - 1, from - 1);
+      if (row[from - 1] == c) break;
+      --from;
+    }
+    while (to < x1) {
+      if ((to + 1) % 8 == 0) settle(sy, to + 1, to + 1);
+      if (row[to + 1] == c) break;
+      ++to;
+    }
+    if ((from == x0 && !bounds(from - 1, sy)) || (to == x1 && !bounds(to + 1, sy))) leaks = true;
+    filled.push_back({sy, from, to});
+    covered.insert(covered.end(), row + from, row + to + 1);
+    std::fill(row + from, row + to + 1, c);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (leaks) break;
+      if (ny < y0 || ny > y1) {
+        for (int px = from; px <= to && !leaks; ++px) leaks = !bounds(px, ny);
+        continue;
+      }
+      settle(ny, from, to);
+      const uint8_t* next = page + ny * w;
+      for (int px = from; px <= to; ++px) {
+        if (next[px] != c && (px == from || next[px - 1] == c)) seeds.emplace_back(px, ny);
+      }
+    }
+  }
+  if (leaks) {
+    size_t at = 0;
+    for (const Span& s : filled) {
+      std::copy(covered.begin() + static_cast<std::ptrdiff_t>(at),
+                covered.begin() + static_cast<std::ptrdiff_t>(at + (s.to - s.from + 1)), page + s.y * w + s.from);
+      at += s.to - s.from + 1;
+    }
+    return;
+  }
+  p.touched[p.drawPage] = true;
+}
+
+void Platform::drawPrintedText(int x1, int y1, int x2, int y2) { impl_->settleText(impl_->drawPage, y1, y2, x1, x2); }
 
 PixelBlock Platform::getBlock(int x1, int y1, int x2, int y2) const {
   const Impl& p = *impl_;

@@ -284,6 +284,19 @@ class Platform {
   // is off the page or of the border colour. Iterative and bounded by the page: a broken outline
   // fills the page around it and stops.
   void paint(int x, int y, int fill, int border);
+  // A flood fill held inside a rectangle, for the small closed outlines of map symbols: every
+  // pixel reachable from (x, y) through the four neighbours without crossing a pixel of colour
+  // `colour` becomes that colour, but only when all of them lie strictly inside the rectangle
+  // (left, top)-(right, bottom) and on the page. When they reach its edge or the page's (an
+  // outline that does not close), nothing changes. Nothing either when (x, y) is not strictly
+  // inside, is off the page or already has the colour. `colour` is compared as given, so a value
+  // outside the mode's colours meets no pixel and fills nothing.
+  void fillEnclosed(int x, int y, int colour, int left, int top, int right, int bottom);
+  // Draws now the pixels still owed for text printed into the rectangle with corners (x1, y1)
+  // and (x2, y2) of the drawing page (opaque text is queued and drawn where its pixels are first
+  // needed). No pixel changes by it; it spares many small strokes drawn next over that text from
+  // each drawing the cells it crosses.
+  void drawPrintedText(int x1, int y1, int x2, int y2);
   // The rectangle with corners (x1, y1) and (x2, y2), both included, clamped to the page (so a
   // block is never empty and never larger than the page).
   PixelBlock getBlock(int x1, int y1, int x2, int y2) const;

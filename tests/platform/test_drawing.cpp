@@ -1,4 +1,8 @@
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "platform_fixture.h"
 
@@ -120,6 +124,149 @@ TEST_F(Drawing, PaintThroughABrokenOutlineFillsThePageAndStops) {
   p.paint(100, 150, 1, 15);
   p.paint(-5, 5000, 1, 15);
   EXPECT_EQ(p.point(0, 0), 4);
+}
+
+// The line as its contract states it, pixel by pixel: step i of n along the longer axis puts the
+// other coordinate at i * delta / n rounded half away from zero, and takes bit 15 - i % 16 of the
+// style.
+void referenceLine(Platform& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, int style) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  auto rounded = [n](__int128 a) {
+    __int128 twice = 2 * a;
+    return static_cast<int64_t>(twice >= 0 ? (twice + n) / (2 * n) : -((-twice + n) / (2 * n)));
+  };
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  for (int64_t i = 0; i <= n; ++i) {
+    if (!((static_cast<uint16_t>(style) >> (15 - i % 16)) & 1)) continue;
+    int64_t x = x1, y = y1;
+    if (n > 0) {
+      x = xMajor ? x1 + (dx > 0 ? i : -i) : x1 + rounded(static_cast<__int128>(i) * dx);
+      y = xMajor ? y1 + rounded(static_cast<__int128>(i) * dy) : y1 + (dy > 0 ? i : -i);
+    }
+    if (x >= 0 && y >= 0 && x < p.width() && y < p.height()) p.pset(static_cast<int>(x), static_cast<int>(y), colour);
+  }
+}
+
+TEST_F(Drawing, LinesGiveTheirContractsPixelsInEveryDirectionStyleAndClip) {
+  Platform reference{headlessOptions(dir.path)};
+  struct Case {
+    int x1, y1, x2, y2, style;
+  };
+  std::vector<Case> cases = {{0, 0, 6, 3, -1},
+                             {6, 3, 0, 0, -1},
+                             {10, 10, 13, 40, 0xAAAA},
+                             {13, 40, 10, 10, 255},
+                             {5, 5, 5, 5, -1},
+                             {5, 6, 5, 6, 0},
+                             {-30, 17, 700, 18, -1},
+                             {700, 18, -30, 17, 0xF0F0},
+                             {320, -500, 321, 900, -1},
+                             {-100, -100, 800, 500, 0x8888},
+                             {639, 349, 0, 0, -1},
+                             {-5000, 100, 5000, 101, 255},
+                             {100, 100, 300, 100, 0xAAAA},
+                             {200, 50, 200, 10, -1},
+                             {-2000000, 1, 2000000, 300, -1}};
+  std::mt19937 random(19);
+  std::uniform_int_distribution<int> near(-60, 700), step(-40, 40);
+  for (int i = 0; i < 400; ++i) {
+    int x = near(random), y = near(random) / 2;
+    cases.push_back({x, y, x + step(random) * (i % 3 + 1), y + step(random), i % 4 ? -1 : 0xCCCC >> (i % 5)});
+  }
+  for (const Case& c : cases) {
+    int colour = (c.x1 + c.y2) & 15 ? (c.x1 + c.y2) & 15 : 9;
+    p.line(c.x1, c.y1, c.x2, c.y2, colour, c.style);
+    referenceLine(reference, c.x1, c.y1, c.x2, c.y2, colour, c.style);
+    ASSERT_EQ(p.pagePixels(0), reference.pagePixels(0))
+        << "line " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " style " << c.style;
+  }
+}
+
+// The enclosed fill as its contract states it: the region found pixel by pixel through point(),
+// set with pset() only when none of it reaches the rectangle's edge or leaves the page.
+void referenceEnclosedFill(Platform& p, int x, int y, int c, int left, int top, int right, int bottom) {
+  auto inside = [&](int px, int py) { return px > left && px < right && py > top && py < bottom; };
+  if (!inside(x, y) || p.point(x, y) < 0 || p.point(x, y) == c) return;
+  std::vector<std::pair<int, int>> region, todo{{x, y}};
+  std::vector<uint8_t> seen(static_cast<size_t>(right - left + 1) * (bottom - top + 1), 0);
+  seen[(y - top) * (right - left + 1) + (x - left)] = 1;
+  while (!todo.empty()) {
+    auto [px, py] = todo.back();
+    todo.pop_back();
+    if (!inside(px, py) || p.point(px, py) < 0) return;
+    region.emplace_back(px, py);
+    for (auto [sx, sy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      int nx = px + sx, ny = py + sy;
+      uint8_t& mark = seen[(ny - top) * (right - left + 1) + (nx - left)];
+      if (mark || p.point(nx, ny) == c) continue;
+      mark = 1;
+      todo.emplace_back(nx, ny);
+    }
+  }
+  for (auto [px, py] : region) p.pset(px, py, c);
+}
+
+TEST_F(Drawing, EnclosedFillFillsClosedOutlinesOnlyAsItsContractSays) {
+  // Rings and boxes (some broken, some cut by the page's edge, some too big for their rectangle)
+  // over scribbles of other colours, each filled from near its centre, mostly in its own colour.
+  // Each fill is compared with the contract; in a second round labels printed over the shapes
+  // are still waiting to be drawn when the fills reach them, and the pages are compared at the end.
+  struct Shape {
+    int x, y, r, colour;
+  };
+  for (int round = 0; round < 4; ++round) {
+    int mode = round % 2;
+    bool labelsOver = round >= 2;
+    Platform fast{headlessOptions(dir.path)}, reference{headlessOptions(dir.path)};
+    std::vector<Shape> shapes;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> x(-10, 650), y(-10, 360), d(-25, 25), colour(1, 15), radius(2, 30);
+    for (int i = 0; i < 200; ++i) shapes.push_back({x(random), y(random), radius(random), colour(random)});
+    for (Platform* q : {&fast, &reference}) {
+      if (mode == 1) q->setMode(640, 200, 2);
+      std::mt19937 scribble(5);
+      for (int i = 0; i < 300; ++i) {
+        int x0 = x(scribble), y0 = y(scribble);
+        q->line(x0, y0, x0 + d(scribble), y0 + d(scribble), colour(scribble));
+      }
+      q->printAt(10, 30, "TEXT BELOW A FILL", 2, 1);
+      for (size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        if (i % 2) {
+          q->circle(s.x, s.y, s.r, s.colour);
+        } else {
+          q->box(s.x - s.r, s.y - s.r / 2, s.x + s.r, s.y + s.r / 2, s.colour);
+        }
+        if (i % 9 == 4) q->pset(s.x + s.r, s.y, 0);  // a gap in the outline
+      }
+      for (int row = 2; labelsOver && row <= 24; row += 3)
+        q->printAt(row, 1 + row * 2, "LABELS OVER THE SHAPES " + std::to_string(row), row % 16, row % 3 ? 0 : 4);
+    }
+    std::uniform_int_distribution<int> jitter(-2, 2), reach(4, 48), other(0, 20);
+    int filled = 0;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      const Shape& s = shapes[i];
+      int fx = s.x + jitter(random), fy = s.y + jitter(random), r = reach(random);
+      int c = i % 5 == 0 ? other(random) : s.colour;
+      if (mode == 1 && i % 5) c = 1;
+      // Reading the page draws the waiting labels, so with labels over the shapes it is read at
+      // the end only.
+      std::vector<uint8_t> before = labelsOver ? std::vector<uint8_t>() : fast.pagePixels(0);
+      fast.fillEnclosed(fx, fy, c, s.x - r, s.y - r, s.x + r, s.y + r);
+      referenceEnclosedFill(reference, fx, fy, c, s.x - r, s.y - r, s.x + r, s.y + r);
+      if (labelsOver) continue;
+      ASSERT_EQ(fast.pagePixels(0), reference.pagePixels(0))
+          << "mode " << mode << " fill " << i << " from " << fx << "," << fy << " colour " << c;
+      filled += fast.pagePixels(0) != before;
+    }
+    EXPECT_EQ(fast.pagePixels(0), reference.pagePixels(0)) << "mode " << mode << " with labels over the shapes";
+    // Both outcomes are exercised: outlines that hold and outlines that leak.
+    if (!labelsOver) {
+      EXPECT_GT(filled, 30) << "mode " << mode;
+      EXPECT_LT(filled, 170) << "mode " << mode;
+    }
+  }
 }
 
 TEST_F(Drawing, PutXorTwiceRestoresThePicture) {
