@@ -28,7 +28,7 @@ void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, i
   for (int64_t r = firstRow; r <= lastRow; ++r) {
     if (!t.rows[r]) continue;
     for (int64_t c = firstCol; c <= lastCol; ++c) {
-      if (t.cells[r * kTextColumns + c].pending) {
+      if (t.pending[r * kTextColumns + c]) {
         p.settleText(p.drawPage, top, bottom, left, right);
         return;
       }
