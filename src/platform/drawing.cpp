@@ -108,11 +108,18 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   int64_t minorDelta = xMajor ? dy : dx;
   // Row boxes and map borders are mostly straight: no rounding to do along them.
   bool straight = minorDelta == 0;
-  if (straight && xMajor && style.bits == 0xFFFF && minorStart >= 0 && minorStart < p.height) {
+  if (straight && style.bits == 0xFFFF) {
     int64_t a = start + dir * lo, b = start + dir * hi;
-    p.lineOverPendingText(minorStart, std::min(a, b), std::max(a, b), colour);
-    uint8_t* row = p.draw() + minorStart * p.width;
-    std::fill(row + std::min(a, b), row + std::max(a, b) + 1, static_cast<uint8_t>(colour));
+    int64_t from = std::min(a, b), to = std::max(a, b);
+    if (xMajor && minorStart >= 0 && minorStart < p.height) {
+      p.lineOverPendingText(minorStart, from, to, colour);
+      uint8_t* row = p.draw() + minorStart * p.width;
+      std::fill(row + from, row + to + 1, static_cast<uint8_t>(colour));
+    } else if (!xMajor && minorStart >= 0 && minorStart < p.width) {
+      // A box side: one pixel a row down the column.
+      uint8_t* pixel = p.draw() + from * p.width + minorStart;
+      for (int64_t y = from; y <= to; ++y, pixel += p.width) *pixel = static_cast<uint8_t>(colour);
+    }
     style.step += static_cast<int>((n + 1 - lo) & 15);
     return;
   }

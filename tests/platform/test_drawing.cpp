@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -180,6 +181,38 @@ TEST_F(Drawing, LinesGiveTheirContractsPixelsInEveryDirectionStyleAndClip) {
     referenceLine(reference, c.x1, c.y1, c.x2, c.y2, colour, c.style);
     ASSERT_EQ(p.pagePixels(0), reference.pagePixels(0))
         << "line " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " style " << c.style;
+  }
+}
+
+// Solid columns and box sides: clipped at either end of the page, off it at either side, drawn up
+// or down, and the four sides of solid boxes partly off the page.
+TEST_F(Drawing, SolidColumnsAndBoxSidesGiveTheirContractsPixels) {
+  Platform reference{headlessOptions(dir.path)};
+  struct Column {
+    int x, y1, y2;
+  };
+  const Column columns[] = {{100, -50, 400}, {101, 400, -50}, {0, 3, 3},   {639, 349, 300},
+                            {-1, 10, 40},    {640, 10, 40},   {7, 20, 21}, {300, -9, -1}};
+  for (const Column& c : columns) {
+    p.line(c.x, c.y1, c.x, c.y2, 11);
+    referenceLine(reference, c.x, c.y1, c.x, c.y2, 11, -1);
+    ASSERT_EQ(p.pagePixels(0), reference.pagePixels(0)) << "column " << c.x << " from " << c.y1 << " to " << c.y2;
+  }
+  struct Box {
+    int x1, y1, x2, y2;
+  };
+  const Box boxes[] = {
+      {0, 322, 639, 335}, {639, 335, 0, 322}, {-5, -5, 20, 20}, {600, 340, 700, 400}, {50, 60, 51, 61}};
+  for (const Box& b : boxes) {
+    p.box(b.x1, b.y1, b.x2, b.y2, 13);
+    for (auto [x1, y1, x2, y2] : {std::array{b.x1, b.y1, b.x2, b.y1},
+                                  {b.x2, b.y1, b.x2, b.y2},
+                                  {b.x2, b.y2, b.x1, b.y2},
+                                  {b.x1, b.y2, b.x1, b.y1}}) {
+      referenceLine(reference, x1, y1, x2, y2, 13, -1);
+    }
+    ASSERT_EQ(p.pagePixels(0), reference.pagePixels(0))
+        << "box " << b.x1 << "," << b.y1 << " to " << b.x2 << "," << b.y2;
   }
 }
 
