@@ -35,17 +35,30 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
   uint64_t keyStart;
   std::memcpy(&keyStart, key.chars, 8);
   const char keyEnd[2] = {key.chars[8], key.chars[9]};
-  int last = std::min(count, kTableRows - 1);
-  for (int i = 0; i <= last; ++i) {
-    const std::string& record = table[i];
-    if (record.size() < static_cast<size_t>(keyWidth)) {
-      // A short record compares as if blank-padded.
-      if (padTo(record, keyWidth) == key.view()) return i;
-      continue;
-    }
+  auto matches = [&](const std::string& record) {
+    // A short record compares as if blank-padded.
+    if (record.size() < static_cast<size_t>(keyWidth)) return padTo(record, keyWidth) == key.view();
     uint64_t start;
     std::memcpy(&start, record.data(), 8);
-    if (start == keyStart && record[8] == keyEnd[0] && record[9] == keyEnd[1]) return i;
+    return start == keyStart && record[8] == keyEnd[0] && record[9] == keyEnd[1];
+  };
+  // Most records are full width and start otherwise than the key: four of them are ruled out
+  // with one test, and only a group holding a possible match is looked at record by record.
+  auto maybe = [&](const std::string& record) {
+    uint64_t start = 0;
+    if (record.size() >= static_cast<size_t>(keyWidth)) std::memcpy(&start, record.data(), 8);
+    return record.size() < static_cast<size_t>(keyWidth) || start == keyStart;
+  };
+  int last = std::min(count, kTableRows - 1);
+  int i = 0;
+  for (; i + 3 <= last; i += 4) {
+    if (!(maybe(table[i]) | maybe(table[i + 1]) | maybe(table[i + 2]) | maybe(table[i + 3]))) continue;
+    for (int j = i; j < i + 4; ++j) {
+      if (matches(table[j])) return j;
+    }
+  }
+  for (; i <= last; ++i) {
+    if (matches(table[i])) return i;
   }
   return -1;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/decoder.h"
@@ -33,6 +34,37 @@ TEST(PositionList, LookupMatchesTheFirstTenColumnsOnly) {
   EXPECT_EQ(st.lists.currentStation, -1);
   findPosition(st, "K004XX");  // beyond the count
   EXPECT_EQ(st.lists.currentStation, -1);
+}
+
+// Every row of a full list is found at its own place, the first of two equal keys wins wherever
+// they stand, a key that shares only its first eight characters is no match, and a short record
+// compares as if blank-padded.
+TEST(PositionList, LookupFindsTheFirstMatchingRowAnywhereInAFullList) {
+  TestStation t;
+  Station& st = t.st;
+  st.lists.positionList[0] = positionRecord("N0CALL");
+  fillPositions(st, positionCapacity - 1);
+  const int count = st.lists.positionCount;
+  for (int row = 0; row <= count; ++row) {
+    findPosition(st, field(st.lists.positionList[row], positionField::lookupKey));
+    ASSERT_EQ(st.lists.currentStation, row);
+  }
+  for (auto [first, second] : {std::pair{3, 4}, {5, 77}, {76, 78}, {1, 2}}) {
+    TestStation d;
+    d.st.lists.positionList[0] = positionRecord("N0CALL");
+    fillPositions(d.st, positionCapacity - 1);
+    d.st.lists.positionList[second] = d.st.lists.positionList[first];
+    findPosition(d.st, field(d.st.lists.positionList[first], positionField::lookupKey));
+    EXPECT_EQ(d.st.lists.currentStation, first) << first << " and " << second;
+  }
+  st.lists.positionList[count] = "K0SAMEXX" + std::string("AB") + std::string(positionWidth - 10, ' ');
+  findPosition(st, "K0SAMEXXCD");
+  EXPECT_EQ(st.lists.currentStation, -1);
+  findPosition(st, "K0SAMEXXAB");
+  EXPECT_EQ(st.lists.currentStation, count);
+  st.lists.positionList[count - 5] = "W9SHORT";
+  findPosition(st, "W9SHORT");
+  EXPECT_EQ(st.lists.currentStation, count - 5);
 }
 
 TEST(PositionList, NewRecordStartsFromTheTemplate) {
