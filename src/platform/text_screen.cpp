@@ -25,6 +25,18 @@ struct RowMasks {
 };
 const RowMasks kRowMasks;
 
+// Each font with its glyph rows already turned into row masks: a cell's pixels are then one
+// load, two logic operations and one store per row.
+template <int Rows>
+struct GlyphMasks {
+  uint64_t mask[256 * Rows];
+  explicit GlyphMasks(const uint8_t* font) {
+    for (int k = 0; k < 256 * Rows; ++k) mask[k] = kRowMasks.mask[font[k]];
+  }
+};
+const GlyphMasks<14> kTallMasks(fontdata::kFont8x14);
+const GlyphMasks<8> kShortMasks(fontdata::kFont8x8);
+
 uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
 
 }  // namespace
@@ -76,8 +88,9 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   right = std::min<int64_t>(right, kTextColumns * 8 - 1);
   if (top > bottom || left > right) return;
   const bool tall = cellHeight >= 14;
-  const uint8_t* font = tall ? fontdata::kFont8x14 : fontdata::kFont8x8;
+  const uint64_t* masks = tall ? kTallMasks.mask : kShortMasks.mask;
   const int glyphRows = tall ? 14 : 8;
+  const int maskedRows = std::min(glyphRows, cellHeight);
   const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
@@ -89,13 +102,21 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
       t.pending[at] = 0;
       --t.rows[r];
       --t.total;
-      const uint8_t* glyph = font + t.ch[at] * glyphRows;
+      const uint64_t* glyph = masks + t.ch[at] * glyphRows;
       uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
       uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
+      if (!lined) {
+        for (int gy = 0; gy < maskedRows; ++gy, pixel += width) {
+          uint64_t value = bg ^ (differ & glyph[gy]);
+          std::memcpy(pixel, &value, 8);
+        }
+        for (int gy = maskedRows; gy < cellHeight; ++gy, pixel += width) std::memcpy(pixel, &bg, 8);
+        continue;
+      }
       for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value = (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at])
-                                           : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
+        uint64_t value =
+            (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at]) : bg ^ (differ & (gy < glyphRows ? glyph[gy] : 0));
         std::memcpy(pixel, &value, 8);
       }
     }
