@@ -340,6 +340,12 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   };
   if (rx > kLargeRadius || ry > kLargeRadius) {
     largeEllipsePoints(p, x, y, rx, ry, plotOnArc);
+  } else if (full && x - rx >= 0 && x + rx < p.width && y - ry >= 0 && y + ry < p.height) {
+    // A whole ellipse on the page (most symbols' circles): every point is written as it comes.
+    uint8_t* centre = p.draw() + static_cast<int64_t>(y) * p.width + x;
+    const int64_t w = p.width;
+    const uint8_t colourByte = static_cast<uint8_t>(c);
+    ellipsePoints(rx, ry, [centre, w, colourByte](int64_t dx, int64_t dy) { centre[dx - dy * w] = colourByte; });
   } else {
     ellipsePoints(rx, ry, plotOnArc);
   }
@@ -394,8 +400,12 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   // A colour no pixel can have bounds nothing: the region always reaches the edge.
   if (p.colourOf(colour) != colour) return;
   // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
-  // so a fill beside a label does not draw the whole label first.
-  auto settle = [&p](int py, int from, int to) { settleUnder(p, py, py, from, to); };
+  // so a fill beside a label does not draw the whole label first. A fill queues no text: with
+  // none waiting when it starts there is none to look for.
+  const bool textWaits = p.pendingText[p.drawPage].total != 0;
+  auto settle = [&p, textWaits](int py, int from, int to) {
+    if (textWaits) settleUnder(p, py, py, from, to);
+  };
   settle(y, x, x);
   uint8_t* page = p.pages[p.drawPage].data();
   const int w = p.width;
