@@ -37,6 +37,15 @@ struct GlyphMasks {
 const GlyphMasks<14> kTallMasks(fontdata::kFont8x14);
 const GlyphMasks<8> kShortMasks(fontdata::kFont8x8);
 
+// The rows of one cell of the common height, unrolled.
+template <int Rows>
+void blitRows(uint8_t* pixel, int64_t stride, const uint64_t* glyph, uint64_t bg, uint64_t differ) {
+  for (int gy = 0; gy < Rows; ++gy) {
+    uint64_t value = bg ^ (differ & glyph[gy]);
+    std::memcpy(pixel + gy * stride, &value, 8);
+  }
+}
+
 uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
 
 }  // namespace
@@ -91,6 +100,7 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   const uint64_t* masks = tall ? kTallMasks.mask : kShortMasks.mask;
   const int glyphRows = tall ? 14 : 8;
   const int maskedRows = std::min(glyphRows, cellHeight);
+  const int64_t stride = width;  // held apart from the pixels written, which could alias it
   const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
@@ -107,11 +117,15 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
       uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
       if (!lined) {
-        for (int gy = 0; gy < maskedRows; ++gy, pixel += width) {
+        if (maskedRows == 14 && cellHeight == 14) {
+          blitRows<14>(pixel, stride, glyph, bg, differ);
+          continue;
+        }
+        for (int gy = 0; gy < maskedRows; ++gy, pixel += stride) {
           uint64_t value = bg ^ (differ & glyph[gy]);
           std::memcpy(pixel, &value, 8);
         }
-        for (int gy = maskedRows; gy < cellHeight; ++gy, pixel += width) std::memcpy(pixel, &bg, 8);
+        for (int gy = maskedRows; gy < cellHeight; ++gy, pixel += stride) std::memcpy(pixel, &bg, 8);
         continue;
       }
       for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
