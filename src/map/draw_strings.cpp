@@ -86,9 +86,16 @@ void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
     moveTo(st, pen.x + dx, pen.y + dy, prefixes);
     return;
   }
-  double a = pen.turnAngle / kExactDegreesPerRadian;
-  double turnedX = dx * std::cos(a) + dy * std::sin(a);
-  double turnedY = -dx * std::sin(a) + dy * std::cos(a);
+  // A turned string makes all its moves at one angle: its sine and cosine are kept.
+  static double lastAngle = 0, lastCos = 1, lastSin = 0;
+  if (pen.turnAngle != lastAngle) {
+    double a = pen.turnAngle / kExactDegreesPerRadian;
+    lastAngle = pen.turnAngle;
+    lastCos = std::cos(a);
+    lastSin = std::sin(a);
+  }
+  double turnedX = dx * lastCos + dy * lastSin;
+  double turnedY = -dx * lastSin + dy * lastCos;
   moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes);
 }
 
