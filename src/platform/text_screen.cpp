@@ -2,6 +2,7 @@
 // current cell height and recorded in the page's text shadow.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -116,22 +117,22 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
       uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
       uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
-      if (!lined) {
-        if (maskedRows == 14 && cellHeight == 14) {
-          blitRows<14>(pixel, stride, glyph, bg, differ);
-          continue;
-        }
-        for (int gy = 0; gy < maskedRows; ++gy, pixel += stride) {
+      if (maskedRows == 14 && cellHeight == 14) {
+        blitRows<14>(pixel, stride, glyph, bg, differ);
+      } else {
+        uint8_t* rowAt = pixel;
+        for (int gy = 0; gy < maskedRows; ++gy, rowAt += stride) {
           uint64_t value = bg ^ (differ & glyph[gy]);
-          std::memcpy(pixel, &value, 8);
+          std::memcpy(rowAt, &value, 8);
         }
-        for (int gy = maskedRows; gy < cellHeight; ++gy, pixel += stride) std::memcpy(pixel, &bg, 8);
-        continue;
+        for (int gy = maskedRows; gy < cellHeight; ++gy, rowAt += stride) std::memcpy(rowAt, &bg, 8);
       }
-      for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value =
-            (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at]) : bg ^ (differ & (gy < glyphRows ? glyph[gy] : 0));
-        std::memcpy(pixel, &value, 8);
+      // Lines drawn across the cell after it was printed (a row box's top and bottom) go over it.
+      for (unsigned rows = lined; rows; rows &= rows - 1) {
+        int gy = std::countr_zero(rows);
+        if (gy >= cellHeight) break;
+        uint64_t value = broadcast(t.lineColour[gy][at]);
+        std::memcpy(pixel + gy * stride, &value, 8);
       }
     }
   }
@@ -162,9 +163,19 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   if (firstWhole <= lastWhole) {
     // Drawn cells get the colour too: it is never read for them.
     std::memset(lineColour + firstWhole, colour, static_cast<size_t>(lastWhole - firstWhole + 1));
-    for (int64_t c = firstWhole; c <= lastWhole; ++c) {
-      if (pending[c]) lined[c] = static_cast<uint16_t>(lined[c] | bit);
+    // Four cells at a time: each waiting flag (0 or 1) spread to its cell's 16 bits, times the bit.
+    int64_t c = firstWhole;
+    for (; c + 3 <= lastWhole; c += 4) {
+      uint32_t flags;
+      uint64_t cells;
+      std::memcpy(&flags, pending + c, 4);
+      std::memcpy(&cells, lined + c, 8);
+      uint64_t spread =
+          (flags & 0xFFull) | (flags & 0xFF00ull) << 8 | (flags & 0xFF0000ull) << 16 | (flags & 0xFF000000ull) << 24;
+      cells |= spread * bit;
+      std::memcpy(lined + c, &cells, 8);
     }
+    for (; c <= lastWhole; ++c) lined[c] = static_cast<uint16_t>(lined[c] | (bit * pending[c]));
   }
   if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }
