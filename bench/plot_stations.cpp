@@ -22,6 +22,17 @@ PlatformOptions options() {
   return o;
 }
 
+// The measured work of one iteration, out of line so that a profiler can pick it out
+// (valgrind --tool=callgrind --toggle-collect='*plotPass*').
+[[gnu::noinline]] void plotPass(Station& st) {
+  StationTables& t = st.lists;
+  plotAllStations(st);
+  for (int i = 1; i <= t.positionCount; ++i) {
+    DrwUnit(st, 0, t.positionList[i], t.specialMark[i], "", 0, 2);
+    DrwUnit(st, 0, t.positionList[i], t.specialMark[i], "", 0, 1);
+  }
+}
+
 void BM_PlotAllStations(benchmark::State& state) {
   Platform platform(options());
   platform.setMode(640, 350, 16);
@@ -38,11 +49,7 @@ void BM_PlotAllStations(benchmark::State& state) {
   for (auto _ : state) {
     platform.clearScreen();
     auto start = std::chrono::steady_clock::now();
-    plotAllStations(st);
-    for (int i = 1; i <= t.positionCount; ++i) {
-      DrwUnit(st, 0, t.positionList[i], t.specialMark[i], "", 0, 2);
-      DrwUnit(st, 0, t.positionList[i], t.specialMark[i], "", 0, 1);
-    }
+    plotPass(st);
     microseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
   }
   // Each station is plotted, then drawn as a trail and again as its new state.

@@ -4,6 +4,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/station_state.h"
 
@@ -82,9 +86,16 @@ void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
     moveTo(st, pen.x + dx, pen.y + dy, prefixes);
     return;
   }
-  double a = pen.turnAngle / kExactDegreesPerRadian;
-  double turnedX = dx * std::cos(a) + dy * std::sin(a);
-  double turnedY = -dx * std::sin(a) + dy * std::cos(a);
+  // A turned string makes all its moves at one angle: its sine and cosine are kept.
+  static double lastAngle = 0, lastCos = 1, lastSin = 0;
+  if (pen.turnAngle != lastAngle) {
+    double a = pen.turnAngle / kExactDegreesPerRadian;
+    lastAngle = pen.turnAngle;
+    lastCos = std::cos(a);
+    lastSin = std::sin(a);
+  }
+  double turnedX = dx * lastCos + dy * lastSin;
+  double turnedY = -dx * lastSin + dy * lastCos;
   moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes);
 }
 
@@ -120,43 +131,92 @@ bool letterStep(char c, int& ux, int& uy) {
   }
 }
 
-void moveCommand(Station& st, Reader& in, Prefixes& prefixes) {
-  in.skipBlanks();
-  bool relative = in.peek() == '+' || in.peek() == '-';
-  double x = in.number(0);
-  in.skipBlanks();
-  if (in.peek() == ',') ++in.pos;
-  double y = in.number(0);
-  if (relative) {
-    moveBy(st, x, y, prefixes);
-  } else {
-    moveTo(st, x, y, prefixes);
-  }
-}
+// A draw string read once into the moves and settings it makes, in order; running them draws
+// what interpreting the text would, from the same numbers.
+struct PenOp {
+  enum Kind : uint8_t { moveBy, moveTo, noDraw, returnAfter, setColour, keepColour, turn } kind;
+  double x = 0, y = 0;  // the move, the colour or the angle
+};
 
-}  // namespace
-
-void drawString(Station& st, std::string_view text) {
+std::vector<PenOp> compile(std::string_view text) {
+  std::vector<PenOp> ops;
   Reader in{text};
-  Prefixes prefixes;
   while (!in.done()) {
     char c = upperAscii(in.text[in.pos++]);
     int ux = 0, uy = 0;
     if (letterStep(c, ux, uy)) {
       double n = in.number(1);
-      moveBy(st, ux * n, uy * n, prefixes);
+      ops.push_back({PenOp::moveBy, ux * n, uy * n});
     } else if (c == 'M') {
-      moveCommand(st, in, prefixes);
+      in.skipBlanks();
+      bool relative = in.peek() == '+' || in.peek() == '-';
+      double x = in.number(0);
+      in.skipBlanks();
+      if (in.peek() == ',') ++in.pos;
+      double y = in.number(0);
+      ops.push_back({relative ? PenOp::moveBy : PenOp::moveTo, x, y});
     } else if (c == 'B') {
-      prefixes.noDraw = true;
+      ops.push_back({PenOp::noDraw});
     } else if (c == 'N') {
-      prefixes.returnAfter = true;
+      ops.push_back({PenOp::returnAfter});
     } else if (c == 'C') {
-      st.map.pen.colour = static_cast<int>(in.number(st.map.pen.colour)) & 15;
+      // Without a number (no number reads as NaN) the pen keeps its colour.
+      double colour = in.number(std::numeric_limits<double>::quiet_NaN());
+      if (colour == colour) {
+        ops.push_back({PenOp::setColour, static_cast<double>(static_cast<int>(colour) & 15)});
+      } else {
+        ops.push_back({PenOp::keepColour});
+      }
     } else if (c == 'T' && upperAscii(in.peek()) == 'A') {
       ++in.pos;
       double angle = in.number(0);
-      if (angle >= -360 && angle <= 360) st.map.pen.turnAngle = angle;
+      if (angle >= -360 && angle <= 360) ops.push_back({PenOp::turn, angle});
+    }
+  }
+  return ops;
+}
+
+// The strings drawn are the symbols' own and the turns of the aircraft, so few that each is
+// read once; the table is emptied should it ever grow large.
+const std::vector<PenOp>& compiled(std::string_view text) {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static std::unordered_map<std::string, std::vector<PenOp>, Hash, std::equal_to<>> table;
+  auto found = table.find(text);
+  if (found != table.end()) return found->second;
+  if (table.size() >= 4096) table.clear();
+  return table.emplace(std::string(text), compile(text)).first->second;
+}
+
+}  // namespace
+
+void drawString(Station& st, std::string_view text) {
+  Prefixes prefixes;
+  for (const PenOp& op : compiled(text)) {
+    switch (op.kind) {
+      case PenOp::moveBy:
+        moveBy(st, op.x, op.y, prefixes);
+        break;
+      case PenOp::moveTo:
+        moveTo(st, op.x, op.y, prefixes);
+        break;
+      case PenOp::noDraw:
+        prefixes.noDraw = true;
+        break;
+      case PenOp::returnAfter:
+        prefixes.returnAfter = true;
+        break;
+      case PenOp::setColour:
+        st.map.pen.colour = static_cast<int>(op.x);
+        break;
+      case PenOp::keepColour:
+        st.map.pen.colour &= 15;
+        break;
+      case PenOp::turn:
+        st.map.pen.turnAngle = op.x;
+        break;
     }
   }
 }

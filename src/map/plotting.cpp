@@ -2,6 +2,7 @@
 
 #include "map/plotting.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -337,6 +338,12 @@ float reportAgeHours(const Station& st, std::string_view stamp) {
     return static_cast<float>(val(two));
   };
   auto hours = [&part, &number](std::string_view digits) {
+    // Six digits (the usual stamp) are read in one go, to the same figure.
+    if (digits.size() >= 6 &&
+        std::all_of(digits.begin(), digits.begin() + 6, [](char c) { return c >= '0' && c <= '9'; })) {
+      auto pair = [&digits](size_t at) { return static_cast<float>((digits[at] - '0') * 10 + (digits[at + 1] - '0')); };
+      return 24 * pair(0) + pair(2) + pair(4) / 60;
+    }
     return 24 * number(part(digits, 1, 2)) + number(part(digits, 3, 2)) + number(part(digits, 5, 2)) / 60;
   };
   float now = hours(st.time.clockStamp);

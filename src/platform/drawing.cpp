@@ -53,6 +53,30 @@ struct LineStyle {
   bool next() { return (bits >> (15 - (step++ & 15))) & 1; }
 };
 
+// Most map strokes: solid, not a single row, both ends on the page and so every step between
+// them. The walk of styledLine without its clipping, once the text under it is drawn.
+void solidLineOnPage(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
+  int64_t dx = x2 - x1, dy = y2 - y1;
+  int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+  bool xMajor = ax >= ay;
+  int64_t n = xMajor ? ax : ay, span = xMajor ? ay : ax;
+  int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? p.width : -p.width);
+  int64_t minorStep = xMajor ? (dy < 0 ? -p.width : p.width) : (dx < 0 ? -1 : 1);
+  int64_t twoN = 2 * n, twoSpan = 2 * span, remainder = n;
+  uint8_t* page = p.pages[p.drawPage].data();
+  int64_t at = y1 * p.width + x1;
+  for (int64_t i = 0; i <= n; ++i) {
+    page[at] = c;
+    at += majorStep;
+    remainder += twoSpan;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      at += minorStep;
+    }
+  }
+  p.touched[p.drawPage] = true;
+}
+
 // Draws the pixels i = skipFirst..n of the line from (x1,y1) to (x2,y2), n being its length in
 // pixels along the longer axis, consuming the style for each pixel whether visible or not.
 void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, LineStyle& style,
@@ -70,25 +94,7 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   if (!solidRow && skipFirst == 0 && style.bits == 0xFFFF && p.inside(static_cast<int>(x1), static_cast<int>(y1)) &&
       p.inside(static_cast<int>(x2), static_cast<int>(y2))) {
-    // Most map strokes: solid, both ends on the page and so every step between them. The walk
-    // below without its clipping.
-    int64_t span = xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
-    int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? p.width : -p.width);
-    int64_t minorStep = xMajor ? (dy < 0 ? -p.width : p.width) : (dx < 0 ? -1 : 1);
-    int64_t twoN = 2 * n, twoSpan = 2 * span, remainder = n;
-    uint8_t* page = p.pages[p.drawPage].data();
-    int64_t at = y1 * p.width + x1;
-    const uint8_t c = static_cast<uint8_t>(colour);
-    for (int64_t i = 0; i <= n; ++i) {
-      page[at] = c;
-      at += majorStep;
-      remainder += twoSpan;
-      if (remainder >= twoN) {
-        remainder -= twoN;
-        at += minorStep;
-      }
-    }
-    p.touched[p.drawPage] = true;
+    solidLineOnPage(p, x1, y1, x2, y2, static_cast<uint8_t>(colour));
     style.step += static_cast<int>(n + 1);
     return;
   }
@@ -255,6 +261,12 @@ int Platform::point(int x, int y) const {
 }
 
 void Platform::line(int x1, int y1, int x2, int y2, int colour, int style) {
+  Impl& p = *impl_;
+  if (static_cast<uint16_t>(style) == 0xFFFF && y1 != y2 && p.inside(x1, y1) && p.inside(x2, y2)) {
+    settleUnder(p, y1, y2, x1, x2);
+    solidLineOnPage(p, x1, y1, x2, y2, static_cast<uint8_t>(p.colourOf(colour)));
+    return;
+  }
   LineStyle pattern{static_cast<uint16_t>(style)};
   styledLine(*impl_, x1, y1, x2, y2, impl_->colourOf(colour), pattern, 0);
 }
@@ -340,6 +352,12 @@ void Platform::circle(int x, int y, int radius, int colour, double startAngle, d
   };
   if (rx > kLargeRadius || ry > kLargeRadius) {
     largeEllipsePoints(p, x, y, rx, ry, plotOnArc);
+  } else if (full && x - rx >= 0 && x + rx < p.width && y - ry >= 0 && y + ry < p.height) {
+    // A whole ellipse on the page (most symbols' circles): every point is written as it comes.
+    uint8_t* centre = p.draw() + static_cast<int64_t>(y) * p.width + x;
+    const int64_t w = p.width;
+    const uint8_t colourByte = static_cast<uint8_t>(c);
+    ellipsePoints(rx, ry, [centre, w, colourByte](int64_t dx, int64_t dy) { centre[dx - dy * w] = colourByte; });
   } else {
     ellipsePoints(rx, ry, plotOnArc);
   }
@@ -394,8 +412,12 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   // A colour no pixel can have bounds nothing: the region always reaches the edge.
   if (p.colourOf(colour) != colour) return;
   // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
-  // so a fill beside a label does not draw the whole label first.
-  auto settle = [&p](int py, int from, int to) { settleUnder(p, py, py, from, to); };
+  // so a fill beside a label does not draw the whole label first. A fill queues no text: with
+  // none waiting when it starts there is none to look for.
+  const bool textWaits = p.pendingText[p.drawPage].total != 0;
+  auto settle = [&p, textWaits](int py, int from, int to) {
+    if (textWaits) settleUnder(p, py, py, from, to);
+  };
   settle(y, x, x);
   uint8_t* page = p.pages[p.drawPage].data();
   const int w = p.width;

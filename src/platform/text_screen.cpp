@@ -2,6 +2,7 @@
 // current cell height and recorded in the page's text shadow.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -24,6 +25,27 @@ struct RowMasks {
   }
 };
 const RowMasks kRowMasks;
+
+// Each font with its glyph rows already turned into row masks: a cell's pixels are then one
+// load, two logic operations and one store per row.
+template <int Rows>
+struct GlyphMasks {
+  uint64_t mask[256 * Rows];
+  explicit GlyphMasks(const uint8_t* font) {
+    for (int k = 0; k < 256 * Rows; ++k) mask[k] = kRowMasks.mask[font[k]];
+  }
+};
+const GlyphMasks<14> kTallMasks(fontdata::kFont8x14);
+const GlyphMasks<8> kShortMasks(fontdata::kFont8x8);
+
+// The rows of one cell of the common height, unrolled.
+template <int Rows>
+void blitRows(uint8_t* pixel, int64_t stride, const uint64_t* glyph, uint64_t bg, uint64_t differ) {
+  for (int gy = 0; gy < Rows; ++gy) {
+    uint64_t value = bg ^ (differ & glyph[gy]);
+    std::memcpy(pixel + gy * stride, &value, 8);
+  }
+}
 
 uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
 
@@ -76,8 +98,10 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   right = std::min<int64_t>(right, kTextColumns * 8 - 1);
   if (top > bottom || left > right) return;
   const bool tall = cellHeight >= 14;
-  const uint8_t* font = tall ? fontdata::kFont8x14 : fontdata::kFont8x8;
+  const uint64_t* masks = tall ? kTallMasks.mask : kShortMasks.mask;
   const int glyphRows = tall ? 14 : 8;
+  const int maskedRows = std::min(glyphRows, cellHeight);
+  const int64_t stride = width;  // held apart from the pixels written, which could alias it
   const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
     if (!t.rows[r]) continue;
@@ -89,14 +113,26 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
       t.pending[at] = 0;
       --t.rows[r];
       --t.total;
-      const uint8_t* glyph = font + t.ch[at] * glyphRows;
+      const uint64_t* glyph = masks + t.ch[at] * glyphRows;
       uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
       uint16_t lined = t.lined[at];
       uint8_t* pixel = rowPixels + c * 8;
-      for (int gy = 0; gy < cellHeight; ++gy, pixel += width) {
-        uint64_t value = (lined >> gy) & 1 ? broadcast(t.lineColour[gy][at])
-                                           : bg ^ (differ & kRowMasks.mask[gy < glyphRows ? glyph[gy] : 0]);
-        std::memcpy(pixel, &value, 8);
+      if (maskedRows == 14 && cellHeight == 14) {
+        blitRows<14>(pixel, stride, glyph, bg, differ);
+      } else {
+        uint8_t* rowAt = pixel;
+        for (int gy = 0; gy < maskedRows; ++gy, rowAt += stride) {
+          uint64_t value = bg ^ (differ & glyph[gy]);
+          std::memcpy(rowAt, &value, 8);
+        }
+        for (int gy = maskedRows; gy < cellHeight; ++gy, rowAt += stride) std::memcpy(rowAt, &bg, 8);
+      }
+      // Lines drawn across the cell after it was printed (a row box's top and bottom) go over it.
+      for (unsigned rows = lined; rows; rows &= rows - 1) {
+        int gy = std::countr_zero(rows);
+        if (gy >= cellHeight) break;
+        uint64_t value = broadcast(t.lineColour[gy][at]);
+        std::memcpy(pixel + gy * stride, &value, 8);
       }
     }
   }
@@ -127,9 +163,19 @@ void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int co
   if (firstWhole <= lastWhole) {
     // Drawn cells get the colour too: it is never read for them.
     std::memset(lineColour + firstWhole, colour, static_cast<size_t>(lastWhole - firstWhole + 1));
-    for (int64_t c = firstWhole; c <= lastWhole; ++c) {
-      if (pending[c]) lined[c] = static_cast<uint16_t>(lined[c] | bit);
+    // Four cells at a time: each waiting flag (0 or 1) spread to its cell's 16 bits, times the bit.
+    int64_t c = firstWhole;
+    for (; c + 3 <= lastWhole; c += 4) {
+      uint32_t flags;
+      uint64_t cells;
+      std::memcpy(&flags, pending + c, 4);
+      std::memcpy(&cells, lined + c, 8);
+      uint64_t spread =
+          (flags & 0xFFull) | (flags & 0xFF00ull) << 8 | (flags & 0xFF0000ull) << 16 | (flags & 0xFF000000ull) << 24;
+      cells |= spread * bit;
+      std::memcpy(lined + c, &cells, 8);
     }
+    for (; c <= lastWhole; ++c) lined[c] = static_cast<uint16_t>(lined[c] | (bit * pending[c]));
   }
   if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }

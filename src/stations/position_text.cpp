@@ -53,6 +53,35 @@ std::string formatCoordinate(double value, double bound, int digits, char positi
   return degreeText + minutesText(shown) + hemisphere;
 }
 
+// A degrees or minutes field as the station writes it: digits, perhaps a point and more digits,
+// then blanks to the field's end ("07701", "59.12", "30   ", "07.5 "). Read here as val reads
+// it: the digits as one whole number over the power of ten of those after the point. Any other
+// form (a leading blank or sign, junk, no digit) is left to val itself.
+double coordinateField(std::string_view text) {
+  static constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000};
+  if (text.size() >= std::size(kTens)) return val(text);
+  int whole = 0, decimals = 0;
+  size_t i = 0;
+  bool point = false, digits = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      whole = whole * 10 + (c - '0');
+      decimals += point;
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return val(text);
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') return val(text);
+  }
+  return static_cast<double>(whole) / kTens[decimals];
+}
+
 }  // namespace
 
 std::string formatLatitude(double latitude) { return formatCoordinate(latitude, 90, 2, 'N', 'S'); }
@@ -65,9 +94,9 @@ PositionText formatPosition(double latitude, double longitude) {
 
 Degrees positionToDegrees(std::string_view record) {
   using namespace positionField;
-  double lat = val(field(record, latitudeDegrees)) + val(field(record, latitudeMinutes)) / 60;
+  double lat = coordinateField(field(record, latitudeDegrees)) + coordinateField(field(record, latitudeMinutes)) / 60;
   if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
-  double lon = val(field(record, longitudeDegrees)) + val(field(record, longitudeMinutes)) / 60;
+  double lon = coordinateField(field(record, longitudeDegrees)) + coordinateField(field(record, longitudeMinutes)) / 60;
   if (flag(record, longitudeHemisphere) == 'E') lon = -lon;
   return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
 }

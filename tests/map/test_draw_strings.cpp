@@ -104,3 +104,27 @@ TEST(DrawString, AnyBytesNeverStopTheInterpreter) {
   drawString(f.st, "ta0c11bm320,175r3");  // the interpreter still works afterwards
   EXPECT_EQ(f.at(323, 175), 11);
 }
+
+// A string drawn again draws from the pen as it is then: its own position and colour, a colour
+// letter without a number keeping the pen's, prefixes held across colour and turn letters.
+TEST(DrawString, SameStringDrawsFromThePenAsItIsThen) {
+  MapFixture f;
+  struct Case {
+    int x, y, colour;
+    const char* text;
+    int endX, endY, drawnColour;  // the pixel at the end of the move, and its colour
+  };
+  const Case cases[] = {
+      {10, 10, 12, "c r3", 13, 10, 12}, {10, 20, 9, "c r3", 13, 20, 9},  {10, 30, 9, "c+r3", 13, 30, 9},
+      {10, 40, 9, "c5.r3", 13, 40, 5},  {10, 50, 9, "bc3r3", 13, 50, 0}, {10, 70, 9, "c20r3", 13, 70, 4},
+  };
+  for (const Case& c : cases) {
+    penPoint(f.st, c.x, c.y, c.colour);
+    drawString(f.st, c.text);
+    EXPECT_EQ(f.at(c.endX, c.endY), c.drawnColour) << c.text << " from " << c.x << "," << c.y;
+  }
+  // The return prefix outlives the turn letters: the second move starts back at the start.
+  penPoint(f.st, 10, 80, 9);
+  drawString(f.st, "nta0r3r2");
+  EXPECT_EQ(f.st.map.pen.x, 12);
+}

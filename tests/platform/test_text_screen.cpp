@@ -127,3 +127,29 @@ TEST_F(TextScreen, TextAndDrawingKeepTheirOrder) {
   p.printAt(1, 1, "A", 14, 1);
   EXPECT_EQ(p.pagePixels(0)[4 * 640 + 2], 14);  // a pixel of the A's left stroke
 }
+
+// Lines across a row of cells, some waiting to be drawn and some drawn, cells printed again over
+// them, and a tall cell height: the page comes out as when every cell is drawn as it is printed.
+TEST(TextScreenLines, WaitingCellsTakeLinesAsDrawnCellsDo) {
+  for (int rows : {25, 43, 18}) {
+    TempDir dirA, dirB;
+    Platform lazy(headlessOptions(dirA.path)), eager(headlessOptions(dirB.path));
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += static_cast<char>('!' + (c * 7) % 90);
+    auto both = [&](auto step) {
+      step(lazy);
+      step(eager);
+      eager.pagePixels(0);  // draws every waiting cell now
+    };
+    both([&](Platform& p) { p.setTextRows(rows); });
+    int h = lazy.cellHeight();
+    both([&](Platform& p) { p.printAt(2, 1, text, 14, 1); });
+    both([&](Platform& p) { p.drawPrintedText(13 * 8, h, 21 * 8 - 1, 2 * h - 1); });  // cells 14-21 drawn
+    both([&](Platform& p) { p.printAt(2, 30, "waiting", 11, 4); });
+    both([&](Platform& p) { p.line(3, h, 601, h, 12); });                  // the row's top, ends part-way into cells
+    both([&](Platform& p) { p.line(0, 2 * h - 1, 639, 2 * h - 1, 10); });  // its bottom, whole cells
+    both([&](Platform& p) { p.printAt(2, 40, "again", 15, 2); });          // covers the lines there
+    both([&](Platform& p) { p.line(0, h + 3, 639, h + 3, 9); });
+    EXPECT_EQ(picture(lazy, 0, h - 1, 639, 2 * h), picture(eager, 0, h - 1, 639, 2 * h)) << rows << " rows";
+  }
+}

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "stations/position_text.h"
+#include "stations/station_records.h"
 
 namespace {
 
@@ -63,6 +67,52 @@ TEST(PositionToDegrees, ReadsTheRecordColumns) {
   Degrees none = positionToDegrees("short");
   EXPECT_EQ(none.latitude, 0);
   EXPECT_EQ(none.longitude, 0);
+}
+
+// The position columns read as val reads each of them, whatever they hold: written forms,
+// blanks, signs, exponents, junk, short records, and random texts from those characters.
+TEST(PositionToDegrees, ReadsEachColumnAsValDoes) {
+  auto byVal = [](std::string_view record) {
+    using namespace positionField;
+    double lat = val(field(record, latitudeDegrees)) + val(field(record, latitudeMinutes)) / 60;
+    if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
+    double lon = val(field(record, longitudeDegrees)) + val(field(record, longitudeMinutes)) / 60;
+    if (flag(record, longitudeHemisphere) == 'E') lon = -lon;
+    return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
+  };
+  std::vector<std::string> positions = {
+      "3859.12N/07701.23W",
+      "3830   N/07730   W",
+      "3807.5 N/07600.75W",
+      "9000.00S/18000.00E",
+      " 859.12N/ 7701.23W",
+      "-859.12N/+7701.23W",
+      "38 9.12N/077 1.23W",
+      "3859 12N/0770.1.2W",
+      "3859.1 N/07701.  W",
+      "38.9.12N/077..23W",
+      "3859.12N/0771e2  W",
+      "3859.12N/07701.2e1W",
+      "38.....N/.....   W",
+      "38\t9.1N/07701\x01 W",
+      "3859.12",
+      "38",
+      "",
+  };
+  std::mt19937 random(19);
+  const std::string alphabet = "0123456789. -+eE";
+  for (int n = 0; n < 5000; ++n) {
+    std::string position(18, ' ');
+    for (char& c : position) c = alphabet[random() % alphabet.size()];
+    positions.push_back(position);
+  }
+  for (const std::string& position : positions) {
+    std::string record = std::string(25, ' ') + position;
+    Degrees fast = positionToDegrees(record), reference = byVal(record);
+    // Bit for bit: NaN never comes out of these fields, so equality is exact.
+    ASSERT_EQ(fast.latitude, reference.latitude) << position;
+    ASSERT_EQ(fast.longitude, reference.longitude) << position;
+  }
 }
 
 // Writing then reading a position loses at most the cut hundredth of a minute, in every hemisphere.
