@@ -47,12 +47,12 @@ int findIn(const std::array<std::string, kTableRows>& table, int count, std::str
   auto maybe = [&](const std::string& record) {
     uint64_t start = 0;
     if (record.size() >= static_cast<size_t>(keyWidth)) std::memcpy(&start, record.data(), 8);
-    return record.size() < static_cast<size_t>(keyWidth) || start == keyStart;
+    return static_cast<int>(record.size() < static_cast<size_t>(keyWidth) || start == keyStart);
   };
   int last = std::min(count, kTableRows - 1);
   int i = 0;
   for (; i + 3 <= last; i += 4) {
-    if (!(maybe(table[i]) | maybe(table[i + 1]) | maybe(table[i + 2]) | maybe(table[i + 3]))) continue;
+    if ((maybe(table[i]) | maybe(table[i + 1]) | maybe(table[i + 2]) | maybe(table[i + 3])) == 0) continue;
     for (int j = i; j < i + 4; ++j) {
       if (matches(table[j])) return j;
     }
