@@ -26,14 +26,14 @@ struct Harness {
   std::unique_ptr<SerialPort> port;
   long inputs = 0;
   Harness() {
-    PortSpec spec;
+    PortSpec parsed;
     std::string error;
     std::string binding = server.binding("net");
-    if (!parsePortSpec(binding, spec, error)) {
+    if (!parsePortSpec(binding, parsed, error)) {
       std::fprintf(stderr, "%s: %s\n", binding.c_str(), error.c_str());
       __builtin_trap();
     }
-    port = openNetPort(spec, NetFeedSettings{}, binding, error);
+    port = openNetPort(parsed, NetFeedSettings{}, binding, error);
     if (!port || !server.accept()) {
       std::fprintf(stderr, "cannot connect to the loopback server: %s\n", error.c_str());
       __builtin_trap();
