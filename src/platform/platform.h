@@ -42,7 +42,8 @@
 // TNC simulator: the program supplies the "sim" port (PlatformOptions::openSimPort, tools/tncsim).
 //
 // Nothing here is thread-safe; the program is single-threaded (the window backend's sound runs
-// on SDL's audio thread behind its own lock).
+// on SDL's audio thread behind its own lock, and a thread of the window backend's that only polls
+// tells its waits when a descriptor turns readable).
 
 #include <array>
 #include <chrono>

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
 
 #include "platform/platform_impl.h"
+#include "platform/sdl/descriptor_watch.h"
 #include "platform/sdl/window_fit.h"
 
 namespace {
@@ -56,6 +58,7 @@ struct Speaker {
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override {
+    watch_.reset();  // its thread posts events: it ends before SDL does
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
@@ -88,6 +91,7 @@ class SdlBackend : public Backend {
     }
     SDL_StartTextInput();
     openAudio();
+    startWatch();
     return true;
   }
 
@@ -134,19 +138,27 @@ class SdlBackend : public Backend {
 
   bool quitRequested() override { return quit_; }
 
-  // SDL's own wait sleeps on the display until an event comes; the descriptors are looked at
-  // between its slices: short ones while a port is watched, longer ones while only the quit
-  // signal's pipe is (a signal may not cut SDL's wait short).
+  // SDL's own wait sleeps on the display until an event comes; the descriptors are watched by a
+  // thread of their own that posts an event when one turns readable. Without that thread they are
+  // looked at between slices of the wait: short ones while a port is watched, longer ones while
+  // only the quit signal's pipe is (a signal may not cut SDL's wait short).
   void waitForEvents(const std::vector<int>& descriptors, double seconds) override {
     std::vector<pollfd> watched;
     for (int fd : descriptors) watched.push_back({fd, POLLIN, 0});
+    // Bytes already there end the wait without the watching thread's round trip.
+    if (::poll(watched.data(), watched.size(), 0) > 0) return;
+    if (watch_) {
+      watch_->watch(descriptors);
+      SDL_WaitEventTimeout(nullptr, waitMilliseconds(seconds));
+      return;
+    }
     double slice = descriptors.size() > 1 ? 0.01 : 0.2;
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 1e7));
     for (;;) {
-      if (::poll(watched.data(), watched.size(), 0) > 0) return;
       double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
       if (left <= 0) return;
-      if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(std::min(left, slice) * 1000))) == 1) return;
+      if (SDL_WaitEventTimeout(nullptr, waitMilliseconds(std::min(left, slice))) == 1) return;
+      if (::poll(watched.data(), watched.size(), 0) > 0) return;
     }
   }
 
@@ -181,6 +193,25 @@ class SdlBackend : public Backend {
   bool textAfterKey_ = false;
   SDL_AudioDeviceID audio_ = 0;
   Speaker speaker_;
+  // Watches the descriptors of a wait (null when its thread could not be started).
+  std::unique_ptr<DescriptorWatch> watch_;
+
+  static int waitMilliseconds(double seconds) {
+    return static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 1e6) * 1000));
+  }
+
+  // The watching thread posts an event of the program's own type, which ends SDL's wait; the
+  // event itself means nothing and is dropped with the others pumped.
+  void startWatch() {
+    Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return;
+    watch_ = std::make_unique<DescriptorWatch>([type] {
+      SDL_Event event{};
+      event.type = type;
+      SDL_PushEvent(&event);
+    });
+    if (!watch_->running()) watch_.reset();
+  }
 
   // Paints the whole window from the last picture (after a new picture size or palette, or a
   // resize).
@@ -263,6 +294,8 @@ class SdlBackend : public Backend {
     want.callback = Speaker::callback;
     want.userdata = &speaker_;
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    // Without a device the subsystem would only keep its device-search thread waking the program.
+    if (!audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void keyDown(const SDL_Keysym& sym, std::vector<std::string>& keys) {
