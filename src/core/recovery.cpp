@@ -67,7 +67,7 @@ void waitForEnter(Station& st) {
   while (canWaitForEnter(st)) {
     std::string key = st.platform.inkey();
     if (key == "\r") return;
-    if (key.empty()) st.platform.sleep(0.05);
+    if (key.empty()) st.platform.waitForInput(0.05, 60, {});
   }
 }
 

@@ -27,6 +27,6 @@ std::string promptKey(Station& st, std::string_view prompt) {
     }
     double waited = st.platform.timer() - mark;
     if (waited < 0 || waited >= 20) return "";
-    st.platform.sleep(0.05);
+    st.platform.waitForInput(0.05, 20 - waited, {});
   }
 }

@@ -312,7 +312,7 @@ std::string saveAnswer(Station& st, const std::string& prompt) {
         typed.clear();
         break;
       }
-      p.sleep(0.05);
+      p.waitForInput(0.05, kIdleLimit - std::fabs(p.timer() - mark), {});
       continue;
     }
     mark = p.timer();
