@@ -15,46 +15,10 @@
 #include "core/main_loop.h"
 #include "core/recovery.h"
 #include "stations/table_invariants.h"
+#include "support/recording_port.h"
 #include "support/sim_station.h"
 
 namespace {
-
-// What the station did at its TNC port, stamped with the clock's elapsed seconds.
-struct PortEvent {
-  double at;
-  char what;  // 'r' read, 'w' written, 'm' modem control set
-  std::string bytes;
-  bool operator==(const PortEvent&) const = default;
-};
-
-// The simulator's port, recording every read that found bytes and every write.
-class RecordingPort : public SerialPort {
- public:
-  RecordingPort(std::unique_ptr<SerialPort> inner, Platform& platform)
-      : inner_(std::move(inner)), platform_(platform) {}
-  int waiting() override { return inner_->waiting(); }
-  std::string read(int maxBytes) override {
-    std::string bytes = inner_->read(maxBytes);
-    if (!bytes.empty()) events.push_back({platform_.elapsed(), 'r', bytes});
-    return bytes;
-  }
-  void write(std::string_view bytes) override {
-    events.push_back({platform_.elapsed(), 'w', std::string(bytes)});
-    inner_->write(bytes);
-  }
-  int modemControl() override { return inner_->modemControl(); }
-  void setModemControl(int value) override {
-    events.push_back({platform_.elapsed(), 'm', std::to_string(value)});
-    inner_->setModemControl(value);
-  }
-  std::string description() const override { return inner_->description(); }
-  PortWake wake() override { return inner_->wake(); }
-  std::vector<PortEvent> events;
-
- private:
-  std::unique_ptr<SerialPort> inner_;
-  Platform& platform_;
-};
 
 // Traffic with gaps shorter and longer than the housekeeping period, the last line marking the end.
 std::vector<CaptureStep> gappyCapture() {

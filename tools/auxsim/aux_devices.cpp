@@ -19,16 +19,24 @@ std::string PacedDevice::read(int maxBytes) {
   return out;
 }
 
-void PacedDevice::catchUp() {
+double PacedDevice::secondsToNextOutput() {
+  double now = catchUp();
+  return next_ - now;
+}
+
+double PacedDevice::catchUp() {
   double now = clock_();
   if (next_ < 0 || now < next_ - 2 * period_) next_ = now + period_;
   // After a long pause only the newest bytes matter: the buffer keeps no more than its size.
   if (now - next_ > period_ * 10000) next_ = now - period_ * 10000;
   while (now >= next_) {
-    output_ += produce();
+    std::string bytes = produce();
+    produced_ += bytes.size();
+    output_ += bytes;
     if (output_.size() > kDeviceBuffer) output_.erase(0, output_.size() - kDeviceBuffer);
     next_ += period_;
   }
+  return now;
 }
 
 std::string WeatherStationSimulator::stationLine(const WeatherConditions& c) {

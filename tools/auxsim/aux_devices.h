@@ -26,6 +26,9 @@ class PacedDevice {
   virtual ~PacedDevice() = default;
   int waiting();
   std::string read(int maxBytes);
+  // Clock seconds until the device next produces bytes, and how many it has produced so far.
+  double secondsToNextOutput();
+  unsigned long produced() const { return produced_; }
   double period() const { return period_; }
   void setPeriod(double seconds) { period_ = seconds > 0.01 ? seconds : 0.01; }
 
@@ -34,11 +37,13 @@ class PacedDevice {
   virtual std::string produce() = 0;
 
  private:
-  void catchUp();
+  // Produces what is due by the clock; returns the clock's reading.
+  double catchUp();
   Clock clock_;
   double period_;
   double next_ = -1;
   std::string output_;
+  unsigned long produced_ = 0;
 };
 
 // What the weather station measures.
