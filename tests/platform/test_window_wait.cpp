@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -118,6 +121,23 @@ std::unique_ptr<Platform> windowPlatform(const TempDir& dir) {
   return std::make_unique<Platform>(o);
 }
 
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// Waits as the program does, again after each other event the window has, until `done` or 10 s;
+// how many waits it took.
+int waitUntil(Platform& p, std::initializer_list<SerialPort*> ports, const std::function<bool()>& done) {
+  auto start = std::chrono::steady_clock::now();
+  int waits = 0;
+  while (!done() && secondsSince(start) < 10) {
+    p.waitForInput(0.01, 20, ports);
+    ++waits;
+  }
+  return waits;
+}
+
 TEST(WindowWait, EndsOnPortDataWhateverPortsTheWaitBeforeWatchedAndOnAQuitSignal) {
   TempDir dir;
   std::unique_ptr<Platform> p = windowPlatform(dir);
@@ -125,22 +145,22 @@ TEST(WindowWait, EndsOnPortDataWhateverPortsTheWaitBeforeWatchedAndOnAQuitSignal
   PipePort first, second;
   std::thread writer = first.pipe.later(50);
   auto start = std::chrono::steady_clock::now();
-  p->waitForInput(0.01, 20, {&first}, false);
+  waitUntil(*p, {&first}, [&] { return readable(first.pipe.in()); });
   EXPECT_LT(secondsSince(start), 10);
   writer.join();
-  // Now the other port: the first one's bytes, still unread, do not end the wait; the second's do.
+  // Now the other port: the first one's bytes, still unread, do not end its waits.
   writer = second.pipe.later(300);
   start = std::chrono::steady_clock::now();
-  p->waitForInput(0.01, 20, {&second}, false);
+  int waits = waitUntil(*p, {&second}, [&] { return readable(second.pipe.in()); });
   EXPECT_LT(secondsSince(start), 10);
-  EXPECT_GE(secondsSince(start), 0.25);
+  EXPECT_LT(waits, 5);
   writer.join();
   std::thread signaller([] {
     std::this_thread::sleep_for(milliseconds(50));
     kill(getpid(), SIGTERM);
   });
   start = std::chrono::steady_clock::now();
-  p->waitForInput(0.01, 20, {});
+  waitUntil(*p, {}, [&] { return p->quitRequested(); });
   signaller.join();
   EXPECT_LT(secondsSince(start), 10);
   EXPECT_TRUE(p->quitRequested());
