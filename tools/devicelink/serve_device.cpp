@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -14,12 +16,18 @@
 
 namespace {
 
+// Milliseconds a pass of the serve loop waits for the station or a signal.
+int passTimeout(const ServedDevice& device) {
+  if (!device.dueIn) return 20;
+  return static_cast<int>(std::ceil(std::clamp(device.dueIn(), 0.0, 60.0) * 1000));
+}
+
 // Serves `fd` until it goes away (false) or a signal ends the program (true).
 bool serve(const ServedDevice& device, int fd, int signals, bool isTerminal) {
   char buffer[4096];
   for (;;) {
     pollfd p[2] = {{fd, POLLIN, 0}, {signals, POLLIN, 0}};
-    poll(p, 2, 20);
+    poll(p, 2, passTimeout(device));
     if (p[1].revents & POLLIN) return true;
     if (p[0].revents & POLLIN) {
       ssize_t n = read(fd, buffer, sizeof buffer);

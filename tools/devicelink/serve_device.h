@@ -12,7 +12,10 @@ struct ServedDevice {
   std::function<int()> waiting;                 // bytes it has for the line
   std::function<std::string(int)> read;         // takes up to that many of them
   std::function<void(std::string_view)> write;  // what the station sent
-  std::function<void()> tick;                   // after every pass of the loop (about 50 a second)
+  std::function<void()> tick;                   // after every pass of the loop
+  // Seconds until the device has something to do of its own accord; unset, the loop passes about
+  // 50 times a second.
+  std::function<double()> dueIn = nullptr;
 };
 
 // Returns the program's exit status.

@@ -1,7 +1,9 @@
 #pragma once
 // A simulated auxiliary-port device served by serveDevice: what the station writes to it is
-// dropped, and `everySecond` runs once a second (the programs echo what the device measures).
+// dropped, and `everySecond` runs once a second (the programs echo what the device measures). The
+// loop sleeps until the device's next bytes or the next second.
 
+#include <algorithm>
 #include <functional>
 
 #include "auxsim/aux_devices.h"
@@ -15,6 +17,7 @@ inline int servePaced(PacedDevice& device, int tcpPort, std::function<void()> ev
                         if (secondsNow() - lastTick < 1) return;
                         lastTick = secondsNow();
                         everySecond();
-                      }};
+                      },
+                      [&] { return std::min(device.secondsToNextOutput(), lastTick + 1 - secondsNow()); }};
   return serveDevice(served, tcpPort);
 }
