@@ -75,13 +75,13 @@ TEST(OperatorWaits, AKeyAnswersAtOnceAndTheVirtualClockKeepsItsSteps) {
         double start = p.elapsed();
         d.ask(st);
         EXPECT_TRUE(p.scriptFinished()) << "the answer was not taken";
-        double waited = p.elapsed() - start;
-        EXPECT_GE(waited, 1);
+        // The key script's second runs from the platform's start.
+        EXPECT_GE(p.elapsed(), 1);
         if (virtualClock) {
           // The clock runs in 50-ms steps: the key is taken by the first look after it came.
-          EXPECT_LE(waited, 1.05 + 1e-9);
+          EXPECT_LE(p.elapsed(), 1.05 + 1e-9);
         } else {
-          EXPECT_LT(waited, 10);
+          EXPECT_LT(p.elapsed() - start, 10);
           EXPECT_LE(waits, 3) << "the wait for the key was sliced";
         }
       }
