@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 std::string_view midView(std::string_view s, int col, int len) {
   if (col < 1 || len <= 0 || col > static_cast<int>(s.size())) return {};
@@ -52,7 +53,8 @@ int instr(int start, std::string_view s, std::string_view pattern) {
   if (start < 1) start = 1;
   if (start > static_cast<int>(s.size())) return 0;
   if (pattern.empty()) return start;
-  size_t at = s.find(pattern, static_cast<size_t>(start - 1));
+  size_t from = static_cast<size_t>(start - 1);
+  size_t at = pattern.size() == 1 ? s.find(pattern[0], from) : s.find(pattern, from);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -95,22 +97,38 @@ void assignPadded(std::string& out, int n, std::initializer_list<std::string_vie
     out.clear();
     return;
   }
-  // Put together aside first: a part may be a view into `out`.
+  size_t width = static_cast<size_t>(n);
+  auto fill = [&](char* buffer) {
+    size_t at = 0;
+    for (std::string_view part : parts) {
+      size_t count = std::min(part.size(), width - at);
+      if (count) std::memcpy(buffer + at, part.data(), count);
+      at += count;
+    }
+    std::memset(buffer + at, ' ', width - at);
+  };
+  // Written straight into `out` unless a part is a view into it.
+  std::less<const char*> before;
+  const char* begin = out.data();
+  const char* end = begin + out.size();
+  bool inside = false;
+  for (std::string_view part : parts) {
+    if (!part.empty() && before(part.data(), end) && before(begin, part.data() + part.size())) inside = true;
+  }
+  if (!inside) {
+    out.resize(width);
+    fill(out.data());
+    return;
+  }
+  // Otherwise put together aside first.
   char local[256];
   std::string longer;
   char* buffer = local;
-  size_t width = static_cast<size_t>(n);
   if (width > sizeof local) {
     longer.resize(width);
     buffer = longer.data();
   }
-  size_t at = 0;
-  for (std::string_view part : parts) {
-    size_t count = std::min(part.size(), width - at);
-    if (count) std::memcpy(buffer + at, part.data(), count);
-    at += count;
-  }
-  std::memset(buffer + at, ' ', width - at);
+  fill(buffer);
   out.assign(buffer, width);
 }
 
@@ -165,7 +183,7 @@ double val(std::string_view text) {
   int significant = 0, decimals = 0;
   while (i < text.size()) {
     char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
+    if (c >= '0' && c <= '9') {
       digits = true;
       if (whole || c != '0') ++significant;
       whole = whole * 10 + static_cast<uint64_t>(c - '0');

@@ -7,6 +7,7 @@
 // Nothing here throws or reads outside a string, whatever the input.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -27,6 +28,14 @@ std::string_view leftView(std::string_view s, int n);
 std::string_view rightView(std::string_view s, int n);
 inline std::string_view rtrimView(std::string_view s) {
   size_t end = s.size();
+  // A record's padding is passed over eight blanks at a time.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  while (end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
   while (end > 0 && s[end - 1] == ' ') --end;
   return s.substr(0, end);
 }
@@ -36,6 +45,23 @@ inline std::string_view rtrimView(std::string_view s) {
 // characters, not after a walk back over its padding.
 inline bool sameUnpadded(std::string_view padded, std::string_view text) {
   return padded.starts_with(text) && padded.find_first_not_of(' ', text.size()) == std::string_view::npos;
+}
+
+// The character at column `col` (1-based) of `s`, 0 outside it.
+inline char columnChar(std::string_view s, int col) {
+  return col >= 1 && static_cast<size_t>(col) <= s.size() ? s[static_cast<size_t>(col - 1)] : 0;
+}
+// `c` made a capital when it is a letter a-z, as upper() does.
+inline char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `s` with its letters a-z made capitals reads `upperText`: upper(s) == upperText,
+// without the copy.
+inline bool sameUpper(std::string_view s, std::string_view upperText) {
+  if (s.size() != upperText.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (upperChar(s[i]) != upperText[i]) return false;
+  }
+  return true;
 }
 
 // Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),

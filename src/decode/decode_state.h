@@ -11,8 +11,10 @@
 // Called by core/ (the main loop hands it each line), map/ (grid squares for find) and tnc/ (the
 // own bulletins).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The call-prefix positions of SYSTEM\dxcalls.dat (decode/dx.h), loaded on first use: parallel
@@ -23,6 +25,19 @@ struct DxCallsTable {
   std::vector<std::string> prefixes;
   std::vector<int16_t> latitudes;
   std::vector<int16_t> longitudes;
+};
+
+// The first two characters of a frame's destination (fewer when it is shorter), kept by value:
+// the line they were read from is rewritten while the frame is decoded.
+struct DestinationPrefix {
+  char chars[2] = {};
+  size_t size = 0;
+  void put(std::string_view text) {
+    size = std::min<size_t>(text.size(), 2);
+    std::copy_n(text.data(), size, chars);
+  }
+  void clear() { size = 0; }
+  std::string_view view() const { return {chars, size}; }
 };
 
 struct DecodeState {
@@ -50,9 +65,9 @@ struct DecodeState {
   int infoStart = 0;             // column of the ":" ending the header
   std::string callsign10;        // the key of the station the record is built for
   std::string senderCallsign10;  // the station that sent the frame (differs for objects)
-  std::string destPrefix;        // first two characters of the destination
-  std::string dataType;          // first character of the information field
-  std::string tenthChar;         // ":" message, "*" object, "_" killed object
+  DestinationPrefix destPrefix;  // first two characters of the destination
+  char dataType = 0;             // first character of the information field, 0 when it has none
+  char tenthChar = 0;            // ":" message, "*" object, "_" killed object; 0 when there is none
   std::string path;              // destination and digipeater path
   int packetClass = 0;           // 0 not TARN, 1 TARN, 99 compressed position in the destination
   std::string beaconText;        // the text the latest record is updated with

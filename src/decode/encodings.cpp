@@ -91,7 +91,7 @@ void decodeCompressed(Station& st, std::string_view dest6) {
   if (fix == 0) setMid(comment, 11, " (old fix)");
   setLine(d, left(d.line, base) + st.time.reportTimeStamp + text.latitude + "/" + text.longitude + symbol +
                  threeDigits(course) + "/" + threeDigits(speed) + "/TARNc " + comment);
-  d.dataType = mid(d.line, base + 1, 1);
+  d.dataType = columnChar(d.line, base + 1);
 }
 
 GridPosition parseGridSquare(Station& st, std::string_view square, std::string_view callsign10) {

@@ -21,9 +21,9 @@ bool soundsOn(const Station& st) { return !st.settings.quietMode; }
 
 // The addressee: information characters 1-9 up to the first blank found from character 3 on.
 std::string addresseeOf(const DecodeState& d) {
-  std::string field = mid(d.line, d.infoStart + 1, 9);
+  std::string_view field = midView(d.line, d.infoStart + 1, 9);
   int blank = instr(3, field, " ");
-  if (blank > 0) field = left(field, blank - 1);
+  if (blank > 0) field = leftView(field, blank - 1);
   return upper(field);
 }
 
@@ -94,7 +94,7 @@ void receiveMessage(Station& st) {
   std::string addressee = addresseeOf(d);
   std::string_view own = rtrimView(field(st.lists.positionList[0], positionField::callsign));
   if (addressee != own) {
-    if (left(addressee, 3) == "BLN") {
+    if (addressee.starts_with("BLN")) {
       storeBulletin(st, d.callsign10, addressee, d.line, d.infoStart);
     } else {
       storeMail(st, d.callsign10, addressee, d.line, d.infoStart);
@@ -102,14 +102,14 @@ void receiveMessage(Station& st) {
     frameViewLine(st, kMagenta);
     return;
   }
-  std::string kind = upper(mid(d.line, d.infoStart + 11, 3));
-  if (kind == "?TA") {
+  std::string_view kind = midView(d.line, d.infoStart + 11, 3);
+  if (sameUpper(kind, "?TA")) {
     answerQuery(st, false, true);
     if (d.lineLength - d.infoStart < 17) return;
-  } else if (kind == "ACK") {
+  } else if (sameUpper(kind, "ACK")) {
     matchAck(st, padTo(left(d.callsign10, 9), 9), mid(d.line, d.infoStart + 14, 1));
     return;
-  } else if (kind == "REJ") {
+  } else if (sameUpper(kind, "REJ")) {
     if (soundsOn(st)) {
       for (double f : {800.0, 1900.0, 500.0}) st.platform.sound(f, 2);
     }
@@ -145,16 +145,20 @@ void matchAck(Station& st, std::string_view sender9, std::string_view number) {
 void storeMail(Station& st, std::string_view sender10, std::string_view addressee, std::string_view line,
                int infoStart) {
   StationTables& t = st.lists;
-  if (upper(mid(line, infoStart + 10, 4)) == ":ACK") return;
+  if (sameUpper(midView(line, infoStart + 10, 4), ":ACK")) return;
   std::string_view text = rtrimView(midView(line, infoStart + 10, 68));
   for (int i = 1; i <= mailRingSize; ++i) {
     if (sameUnpadded(leftView(field(t.messageLines[i], mailField::text), 68), text)) return;
   }
   t.mailNext = t.mailNext >= mailRingSize || t.mailNext < 0 ? 1 : t.mailNext + 1;
-  std::string sender = rtrim(left(sender10, 9));
+  std::string_view sender = rtrimView(leftView(sender10, 9));
   int rest = 10 - static_cast<int>(sender.size());
-  std::string key = padTo(sender + ">" + right(addressee, rest) + "    ", mailField::key.width);
-  t.messageLines[t.mailNext] = padTo(key + mid(line, infoStart + 10, 71), mailWidth);
+  PaddedText<mailField::key.width> key;
+  assignPadded(t.messageLines[t.mailNext], mailWidth,
+               {key.put(1, sender)
+                    .put(static_cast<int>(sender.size()) + 1, ">")
+                    .put(static_cast<int>(sender.size()) + 2, rightView(addressee, rest)),
+                midView(line, infoStart + 10, 71)});
   if (st.screen.screenCode == ScreenCode::MAIL) {
     st.platform.printAt(24, 1, t.messageLines[t.mailNext], st.screen.textColour, st.screen.backgroundColour);
     showStatusField(st, "READING THE MAIL", kLightMagenta);
@@ -164,26 +168,28 @@ void storeMail(Station& st, std::string_view sender10, std::string_view addresse
 void storeBulletin(Station& st, std::string_view sender10, std::string_view identifier, std::string_view line,
                    int infoStart) {
   StationTables& t = st.lists;
-  std::string sender = rtrim(left(sender10, 9));
+  std::string_view sender = rtrimView(leftView(sender10, 9));
   int n = static_cast<int>(sender.size());
-  std::string c = n > 6 ? "B" : " ";
-  std::string key = padTo(sender + ">" + c + right(identifier, 10 - n) + std::string(7, ' '), bulletinField::key.width);
-  std::string text = mid(line, infoStart + 10);
+  PaddedText<bulletinField::key.width> key;
+  key.put(1, sender).put(n + 1, ">").put(n + 2, n > 6 ? "B" : " ").put(n + 3, rightView(identifier, 10 - n));
+  std::string_view text = midView(line, infoStart + 10);
   int brace = instr(text, "{");
-  if (brace > 0) text = left(text, brace - 1);
-  std::string fresh = padTo(key + text, bulletinWidth);
-  t.bulletinLines[bulletinRows - 1] = fresh;
+  if (brace > 0) text = leftView(text, brace - 1);
+  // Built in the scratch row, which holds the newest bulletin line.
+  std::string& fresh = t.bulletinLines[bulletinRows - 1];
+  assignPadded(fresh, bulletinWidth, {key, text});
   int count = std::min(t.bulletinCount, maxBulletins);
   int after = 0;
   for (int i = 1; i <= count; ++i) {
     const std::string& old = t.bulletinLines[i];
-    if (old == fresh) return;
-    if (field(old, bulletinField::key) == key) {
+    int order = old.compare(fresh);
+    if (order == 0) return;
+    if (field(old, bulletinField::key) == key.view()) {
       t.bulletinLines[i] = fresh;
       st.messages.newBulletin = true;
       return;
     }
-    if (old < fresh) after = i;
+    if (order < 0) after = i;
   }
   st.messages.newBulletin = true;
   int place = after + 1;

@@ -17,16 +17,14 @@
 
 namespace {
 
-std::string at(const std::string& s, int col) { return mid(s, col, 1); }
+char at(std::string_view s, int col) { return columnChar(s, col); }
 
-bool oneOf(const std::string& c, std::string_view set) {
-  return c.size() == 1 && set.find(c[0]) != std::string_view::npos;
-}
+bool oneOf(char c, std::string_view set) { return c != 0 && set.find(c) != std::string_view::npos; }
 
 // The three places a position is checked at, counted from `origin` (the column before the type).
-bool wellFormed(const std::string& line, int origin) {
+bool wellFormed(std::string_view line, int origin) {
   return oneOf(at(line, origin + 8), "/z!") && oneOf(at(line, origin + 17), "/\\") &&
-         oneOf(upper(at(line, origin + 26)), "WE");
+         oneOf(upperChar(at(line, origin + 26)), "WE");
 }
 
 // The weather-alarm check applies to weather stations and weather-service sites.
@@ -45,7 +43,7 @@ enum class Form { Invalid, NotStored, Stored };
 Form textualPosition(Station& st) {
   DecodeState& d = st.decode;
   int bang = instr(7, d.line, "!");
-  bool formB = bang > 0 && at(d.line, bang + 5) == ".";
+  bool formB = bang > 0 && at(d.line, bang + 5) == '.';
   int origin = formB ? bang - 8 : d.infoStart;
   if (!wellFormed(d.line, origin)) return Form::Invalid;
   if (!formB && !oneOf(d.dataType, "@zZ*-/")) return Form::NotStored;
@@ -61,7 +59,7 @@ Form textualPosition(Station& st) {
   } else {
     timePrefix = mid(d.line, d.infoStart + 1, 7) + "/";
     commentColumn = d.infoStart + 28;
-    kindAndTime = d.dataType;
+    kindAndTime = std::string_view(&d.dataType, 1);
     report = midView(d.line, d.infoStart + 2);
   }
   assignPadded(
@@ -75,11 +73,11 @@ Form textualPosition(Station& st) {
 // A grid square in brackets in place of the position. True when it was stored.
 bool gridSquarePosition(Station& st) {
   DecodeState& d = st.decode;
-  if (d.dataType != "[" && d.dataType != "@") return false;
+  if (d.dataType != '[' && d.dataType != '@') return false;
   int size = 0;
-  if (at(d.line, d.infoStart + 8) == "]") {
+  if (at(d.line, d.infoStart + 8) == ']') {
     size = 6;
-  } else if (at(d.line, d.infoStart + 6) == "]") {
+  } else if (at(d.line, d.infoStart + 6) == ']') {
     size = 4;
   } else {
     return false;
@@ -142,7 +140,7 @@ bool convertNmeaBody(Station& st) {
   if (ew != ",W," && ew != ",E,") return false;
   d.line = left(d.line, base) + "$GPGGA," + mid(d.line, base + 1);
   d.lineLength = static_cast<int>(d.line.size());
-  d.dataType = "$";
+  d.dataType = '$';
   return true;
 }
 
@@ -153,8 +151,9 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   findPosition(st, d.callsign10);
   d.lastEventTag = "Pos:";
   d.commitNow = true;
-  std::string comment(timePrefix);
-  comment += midView(d.line, commentColumn);
+  // The comment is the time prefix and the line from the comment column on; its last n
+  // characters are that part of the line, so it is only put together when it is kept.
+  std::string_view tail = midView(d.line, commentColumn);
   int n = d.lineLength - commentColumn + 1;
   if (n < 0) n = 0;
   if (t.currentStation == -1) addPosition(st, d.callsign10);
@@ -163,11 +162,15 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   int latest = t.currentLatest;
   if (latest <= 0 || latest >= kTableRows) return;
   std::string_view stored = rtrimView(t.latestList[latest]);
+  std::string comment;
+  if (static_cast<size_t>(n) > tail.size()) comment.assign(timePrefix).append(tail);
+  std::string_view commentEnd = comment.empty() ? rightView(tail, n) : rightView(comment, n);
+  bool sameEnd = rightView(stored, n) == commentEnd;
   if (stored.ends_with("NEW")) {
-    d.beaconText = comment;
+    d.beaconText.assign(timePrefix).append(tail);
     d.latestUpdateWanted = true;
   }
-  if (rightView(stored, n) == rightView(comment, n)) {
+  if (sameEnd) {
     t.latestList[latest].resize(latestWidth, ' ');
     setField(t.latestList[latest], latestField::receivedTime, st.time.clockStamp);
   }
@@ -220,7 +223,7 @@ void decodePosition(Station& st) {
   DecodeState& d = st.decode;
   d.dataType = at(d.line, d.infoStart + 1);
   convertNmeaBody(st);
-  if (d.dataType == "$") {
+  if (d.dataType == '$') {
     parseNmeaSentence(st, d.line, d.infoStart, d.callsign10, d.decodedRecord);
     return;
   }

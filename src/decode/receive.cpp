@@ -32,7 +32,7 @@ constexpr char kCompressedType = 28;
 // identification, CQ, DF, SKYWARN, QST, GPS, weather, special events, tests and drills.
 constexpr const char* tarnPrefixes[] = {"TA", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR"};
 
-std::string at(const std::string& s, int col) { return mid(s, col, 1); }
+char at(std::string_view s, int col) { return columnChar(s, col); }
 
 void setLine(DecodeState& d, std::string_view text) {
   d.line.assign(text.data(), text.size());
@@ -67,7 +67,7 @@ bool tncHasLine(Station& st) {
 bool gpsOnTncLine(Station& st) {
   DecodeState& d = st.decode;
   if (!st.ports.singlePortGps) return false;
-  if (left(d.line, 1) == "$" && st.loop.pendingTime == 0 && at(d.line, 7) == ",") {
+  if (at(d.line, 1) == '$' && st.loop.pendingTime == 0 && at(d.line, 7) == ',') {
     st.lists.currentStation = 0;
     st.nav.fixTaken = false;
     st.nav.courseTaken = false;
@@ -76,8 +76,8 @@ bool gpsOnTncLine(Station& st) {
     return true;
   }
   if (!st.nav.arnavMode) return false;
-  int s = instr(d.line, std::string(1, kStx));
-  int e = instr(d.line, std::string(1, kEtx));
+  int s = instr(d.line, std::string_view(&kStx, 1));
+  int e = instr(d.line, std::string_view(&kEtx, 1));
   if (s < 1 || s >= 8 || !(s == 1 || s == e + 1)) return false;
   const std::string& own = st.lists.positionList[0];
   st.lists.currentStation = 0;
@@ -96,7 +96,7 @@ bool gpsOnTncLine(Station& st) {
 
 // A VTG sentence completing a GPS fix that waits for its course and speed.
 bool pendingFixCourse(Station& st) {
-  if (left(st.decode.line, 7) != "$GPVTG," || st.loop.pendingStation < 0) return false;
+  if (leftView(st.decode.line, 7) != "$GPVTG," || st.loop.pendingStation < 0) return false;
   st.decode.lastEventTag = "LN2:";
   int pending = st.loop.pendingStation;
   st.lists.currentStation = pending;
@@ -106,7 +106,7 @@ bool pendingFixCourse(Station& st) {
   return true;
 }
 
-bool isTarnPrefix(const std::string& prefix) {
+bool isTarnPrefix(std::string_view prefix) {
   for (const char* p : tarnPrefixes) {
     if (prefix == p) return true;
   }
@@ -117,7 +117,7 @@ void dgpsNotice(Station& st) {
   DecodeState& d = st.decode;
   showStatusField(st, " DGPS ACTIVE ON FREQ", kLightCyan);
   if (st.nav.dgpsRelay && st.ports.gpsOnAux) auxWrite(st, mid(d.line, d.infoStart + 1) + "\r\n");
-  if (at(d.line, d.infoStart + 20) == ".") d.packetClass = 1;
+  if (at(d.line, d.infoStart + 20) == '.') d.packetClass = 1;
 }
 
 // The destination, path and information field of a frame whose source was accepted.
@@ -136,18 +136,18 @@ void classifyFrame(Station& st) {
       d.sourceEnd = next - 1;
     }
   }
-  d.destPrefix = mid(d.line, d.sourceEnd + 2, 2);
+  d.destPrefix.put(midView(d.line, d.sourceEnd + 2, 2));
   std::string_view destination = midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2);
   if (leftView(destination, 4) == "DGPS") dgpsNotice(st);
-  if (isTarnPrefix(d.destPrefix)) d.packetClass = 1;
+  if (isTarnPrefix(d.destPrefix.view())) d.packetClass = 1;
   if (st.settings.ignoreMode) {
     d.packetClass = 0;
-    if (leftView(destination, 4) == "SPCL" || upper(mid(d.line, d.infoStart + 10, 4)) == ":ACK") d.packetClass = 1;
+    if (leftView(destination, 4) == "SPCL" || sameUpper(midView(d.line, d.infoStart + 10, 4), ":ACK"))
+      d.packetClass = 1;
   }
   if (!st.settings.logBeacons) d.packetClass = 1;
   d.dataType = at(d.line, d.infoStart + 1);
-  if (d.dataType == std::string(1, kCompressedType) &&
-      (d.lineLength == d.infoStart + 7 || at(d.line, d.infoStart + 8) == "*")) {
+  if (d.dataType == kCompressedType && (d.lineLength == d.infoStart + 7 || at(d.line, d.infoStart + 8) == '*')) {
     d.packetClass = 99;
   }
   if (d.packetClass != 0) {
@@ -196,7 +196,7 @@ void dispatch(Station& st) {
   StationTables& t = st.lists;
   findPosition(st, d.callsign10);
   d.dataType = at(d.line, d.infoStart + 1);
-  if (d.dataType == std::string(1, kStx) && st.nav.arnavMode) {
+  if (d.dataType == kStx && st.nav.arnavMode) {
     std::string extraLine;
     parseArnavData(st, d.line, d.infoStart, extraLine);
     setLine(d, d.line);
@@ -204,7 +204,7 @@ void dispatch(Station& st) {
   }
   if (d.packetClass == 99) decodeCompressed(st, mid(d.line, d.sourceEnd + 2, 6));
   std::string_view info = midView(d.line, d.infoStart + 1);
-  if (upper(left(info, 6)) == "?TARN?") {
+  if (sameUpper(leftView(info, 6), "?TARN?")) {
     answerQuery(st, true, false);
     return;
   }
@@ -222,25 +222,25 @@ void dispatch(Station& st) {
       return;
     }
   }
-  if (d.dataType == "#" || (d.dataType == "*" && d.lineLength - d.infoStart == 14)) {
+  if (d.dataType == '#' || (d.dataType == '*' && d.lineLength - d.infoStart == 14)) {
     remoteWeather(st);
     return;
   }
   d.path.assign(midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2));
   d.tenthChar = at(d.line, d.infoStart + 10);
-  if (d.tenthChar == "_") setMid(d.line, d.infoStart + 10, "-");
+  if (d.tenthChar == '_') setMid(d.line, d.infoStart + 10, "-");
   findLatest(st, d.callsign10);
-  if (!(d.tenthChar == "_" && t.currentLatest == -1)) recordHeader(st);
-  if (d.destPrefix == "ID" && !latestEndsNew(st)) {
+  if (!(d.tenthChar == '_' && t.currentLatest == -1)) recordHeader(st);
+  if (d.destPrefix.view() == "ID" && !latestEndsNew(st)) {
     d.lastEventTag = "ID: ";
     return;
   }
-  if (d.tenthChar == ":") {
+  if (d.tenthChar == ':') {
     receiveMessage(st);
     return;
   }
-  if (d.tenthChar == "*" || d.tenthChar == "_") decodeObject(st);
-  if (d.tenthChar == "_" && t.currentStation == -1) {
+  if (d.tenthChar == '*' || d.tenthChar == '_') decodeObject(st);
+  if (d.tenthChar == '_' && t.currentStation == -1) {
     d.lastEventTag = "Kld:";
     return;
   }
@@ -255,8 +255,8 @@ void resetLineState(DecodeState& d) {
   d.callsign10.clear();
   d.senderCallsign10.clear();
   d.destPrefix.clear();
-  d.dataType.clear();
-  d.tenthChar.clear();
+  d.dataType = 0;
+  d.tenthChar = 0;
   d.path.clear();
   d.beaconText.clear();
   d.latestUpdateWanted = false;
@@ -265,7 +265,7 @@ void resetLineState(DecodeState& d) {
 // The steps before the header analysis. True when the line was dealt with (or must not be decoded).
 bool notAFrame(Station& st) {
   DecodeState& d = st.decode;
-  if (left(d.line, 7) == "*** CON") {
+  if (leftView(d.line, 7) == "*** CON") {
     tncTerminal(st, "T", d.line);
     return true;
   }
@@ -274,7 +274,7 @@ bool notAFrame(Station& st) {
     return true;
   }
   // A line of the DX cluster's mail directory is kept and not decoded further.
-  if (mid(d.line, 46, 2) == "Z " && storeDxMail(st, d.line)) return true;
+  if (midView(d.line, 46, 2) == "Z " && storeDxMail(st, d.line)) return true;
   if (gpsOnTncLine(st)) return true;
   return pendingFixCourse(st);
 }
@@ -368,7 +368,7 @@ void DoRcvPkt(Station& st, const std::string& line) {
   if (viewShowing(st)) viewEcho(st);
   if (d.lineLength > 12 && tncHasLine(st)) showBottomLine(st, 6, d.line);
   if (!notAFrame(st)) {
-    if (left(d.line, 7) == "TARN DE") convertTarnDe(st);
+    if (leftView(d.line, 7) == "TARN DE") convertTarnDe(st);
     headerAnalysis(st);
     if (d.packetClass != 0) dispatch(st);
   }
