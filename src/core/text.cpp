@@ -144,9 +144,68 @@ std::string zeroPad(long value, int width) {
   return value < 0 ? "-" + digits : digits;
 }
 
+namespace {
+
+constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The seven significant digits of `magnitude`, a single-precision value of at least 1 and below
+// 10^7, in the display form: rounded to nearest (a tie to even) from the value's exact binary
+// form, as printf rounds, then the trailing zeros after the point cut. A float is m * 2^e with m
+// below 2^24, so the scaled value m * 10^k and its rounding are exact in 64-bit integers. False
+// when the rounding carries into the next power of ten, which is left to the general form.
+bool sevenDigits(double magnitude, char* out, size_t& length) {
+  int exponent = 0;
+  double fraction = std::frexp(magnitude, &exponent);
+  uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 24));
+  int shift = 24 - exponent;  // 0..23 in this range
+  int wholeDigits = 1;
+  while (wholeDigits < 7 && magnitude >= static_cast<double>(kPowersOfTen[wholeDigits])) ++wholeDigits;
+  int decimals = 7 - wholeDigits;
+  uint64_t scaled = m * kPowersOfTen[decimals];
+  uint64_t q = scaled >> shift;
+  if (shift > 0) {
+    uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+    uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+  }
+  if (q >= kPowersOfTen[7]) return false;
+  uint64_t whole = q / kPowersOfTen[decimals];
+  uint64_t part = q % kPowersOfTen[decimals];
+  char* at = out;
+  for (int i = wholeDigits - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  at += wholeDigits;
+  if (part != 0) {
+    while (part % 10 == 0) {
+      part /= 10;
+      --decimals;
+    }
+    *at++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+      at[i] = static_cast<char>('0' + part % 10);
+      part /= 10;
+    }
+    at += decimals;
+  }
+  length = static_cast<size_t>(at - out);
+  return true;
+}
+
+}  // namespace
+
 std::string numberText(double value) {
   float single = static_cast<float>(value);
   if (!std::isfinite(single)) return single < 0 ? "-0" : " 0";
+  double magnitude = std::fabs(static_cast<double>(single));
+  if (magnitude >= 1 && magnitude < 1e7) {
+    // The common case (minutes, degrees, intervals) without the general formatting below.
+    char text[16];
+    text[0] = single < 0 ? '-' : ' ';
+    size_t length = 0;
+    if (sevenDigits(magnitude, text + 1, length)) return std::string(text, length + 1);
+  }
   std::string sign = single < 0 ? "-" : " ";
   // Seven significant digits as printf's "%.7G" writes them.
   char buffer[48];

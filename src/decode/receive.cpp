@@ -30,7 +30,8 @@ constexpr char kCompressedType = 28;
 
 // The destinations whose first two letters make a frame a TARN packet: TARN, beacons, mail,
 // identification, CQ, DF, SKYWARN, QST, GPS, weather, special events, tests and drills.
-constexpr const char* tarnPrefixes[] = {"TA", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR"};
+constexpr char tarnPrefixes[][2] = {{'T', 'A'}, {'B', 'E'}, {'M', 'A'}, {'I', 'D'}, {'C', 'Q'}, {'D', 'F'}, {'S', 'K'},
+                                    {'Q', 'S'}, {'G', 'P'}, {'W', 'X'}, {'S', 'P'}, {'T', 'E'}, {'D', 'R'}};
 
 char at(std::string_view s, int col) { return columnChar(s, col); }
 
@@ -107,8 +108,9 @@ bool pendingFixCourse(Station& st) {
 }
 
 bool isTarnPrefix(std::string_view prefix) {
+  if (prefix.size() != 2) return false;
   for (const char* p : tarnPrefixes) {
-    if (prefix == p) return true;
+    if (prefix[0] == p[0] && prefix[1] == p[1]) return true;
   }
   return false;
 }
