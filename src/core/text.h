@@ -64,6 +64,13 @@ inline bool sameUpper(std::string_view s, std::string_view upperText) {
   return true;
 }
 
+// `s` becomes `text`, which must not be a part of `s` (a literal, a view of another text): what
+// s = text gives, written into the buffer `s` already has when it is large enough.
+inline void setText(std::string& s, std::string_view text) {
+  s.clear();
+  s.append(text.data(), text.size());
+}
+
 // Overwrites `s` from column `col` with `text` (at most `len` characters of it when len >= 0),
 // clipped at the end of `s`: the length of `s` never changes.
 void setMid(std::string& s, int col, std::string_view text, int len = -1);

@@ -144,7 +144,7 @@ std::optional<Placement> clusterLine(Station& st, std::string text) {
   std::string user = padTo(left(d.path, 10), 10);
   findLatest(st, user);
   if (t.currentLatest == -1) {
-    d.lastEventTag = "DX";
+    setText(d.lastEventTag, "DX");
     addLatest(st, user);
   }
   for (int i = 1; i <= std::min(t.allCount, maxAllRecords); ++i) {

@@ -97,13 +97,15 @@ void decodeCompressed(Station& st, std::string_view dest6) {
 GridPosition parseGridSquare(Station& st, std::string_view square, std::string_view callsign10) {
   GridPosition out;
   out.symbol = "c";
-  std::string sq = upper(square);
-  int size = static_cast<int>(sq.size());
+  int size = static_cast<int>(square.size());
   if (size != 4 && size != 6) return out;
+  char letters[6];
+  for (int k = 0; k < size; ++k) letters[k] = upperChar(square[static_cast<size_t>(k)]);
+  std::string_view sq(letters, static_cast<size_t>(size));
   int d1 = code(sq, 3) - '0';
   int d2 = code(sq, 4) - '0';
   if (d1 < 0 || d1 > 9 || d2 < 0 || d2 > 9) return out;
-  std::string call = padTo(callsign10, 4);
+  PaddedText<4> call(callsign10);
   double c1 = code(call, 1), c2 = code(call, 2), c3 = code(call, 3), c4 = code(call, 4);
 
   double longitude = 1480.0 - 20.0 * code(sq, 1) - 2.0 * d1;
@@ -120,7 +122,9 @@ GridPosition parseGridSquare(Station& st, std::string_view square, std::string_v
   if (!(std::fabs(latitude) < 90 && std::fabs(longitude) < 180)) return out;
 
   PositionText text = formatPosition(latitude, longitude);
-  std::string position = "/" + text.latitude + "/" + text.longitude;
+  std::string& position = out.position;
+  position.reserve(2 + text.latitude.size() + text.longitude.size());
+  position.append("/").append(text.latitude).append("/").append(text.longitude);
   // The decimals a square cannot vouch for are left blank.
   if (size == 4) {
     setMid(position, 7, "  ");
@@ -130,7 +134,6 @@ GridPosition parseGridSquare(Station& st, std::string_view square, std::string_v
     setMid(position, 18, " ");
   }
   if (st.auxiliary.cwEnabled) sendMorse(st, left(sq, 4));
-  out.position = position;
   out.precision = size == 4 ? 128 : 8;
   out.symbol = size == 4 ? "q" : "?";
   return out;
@@ -170,7 +173,7 @@ void convertTarnDe(Station& st) {
 
 void remoteWeather(Station& st) {
   DecodeState& d = st.decode;
-  d.lastEventTag = "WX:";
+  setText(d.lastEventTag, "WX:");
   std::string weatherText;
   decodeWeatherStationLine(st, mid(d.line, d.infoStart), weatherText, rawRainCounter);
   int station = st.lists.currentStation;

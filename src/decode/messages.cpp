@@ -90,7 +90,7 @@ void queueTncLine(Station& st, std::string_view line) {
 
 void receiveMessage(Station& st) {
   DecodeState& d = st.decode;
-  d.lastEventTag = "Msg:";
+  setText(d.lastEventTag, "Msg:");
   std::string addressee = addresseeOf(d);
   std::string_view own = rtrimView(field(st.lists.positionList[0], positionField::callsign));
   if (addressee != own) {

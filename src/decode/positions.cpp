@@ -82,7 +82,7 @@ bool gridSquarePosition(Station& st) {
   } else {
     return false;
   }
-  GridPosition grid = parseGridSquare(st, mid(d.line, d.infoStart + 2, size), d.callsign10);
+  GridPosition grid = parseGridSquare(st, midView(d.line, d.infoStart + 2, size), d.callsign10);
   if (grid.position.empty()) return false;
   int commentColumn = d.infoStart + size + 3;
   assignPadded(d.decodedRecord, positionWidth,
@@ -149,7 +149,7 @@ void commitPosition(Station& st, std::string_view timePrefix, int commentColumn,
   StationTables& t = st.lists;
   d.latestUpdateWanted = false;
   findPosition(st, d.callsign10);
-  d.lastEventTag = "Pos:";
+  setText(d.lastEventTag, "Pos:");
   d.commitNow = true;
   // The comment is the time prefix and the line from the comment column on; its last n
   // characters are that part of the line, so it is only put together when it is kept.
@@ -192,7 +192,7 @@ void logNewBeacon(Station& st, int latest) {
   if (!st.settings.dxMode && (st.settings.logBeacons || st.transmit.gridSquareMode)) {
     appendAll(st, t.latestList[latest]);
     if (st.auxiliary.cwEnabled) echoAllInMorse(st);
-    st.decode.lastEventTag = "New:";
+    setText(st.decode.lastEventTag, "New:");
     if (!st.settings.quietMode) st.platform.sound(1200, 3);
   }
   refreshLine(st, latest, " Bcn");
@@ -207,7 +207,7 @@ void updateLatest(Station& st) {
   if (!d.latestUpdateWanted || latest <= 0 || latest >= kTableRows) return;
   int m = d.lineLength - d.infoStart;
   bool unchanged = m > 0 && rightView(d.beaconText, m) == rightView(rtrimView(t.latestList[latest]), m);
-  d.lastEventTag = "BCN:";
+  setText(d.lastEventTag, "BCN:");
   // The record keeps its own key: for an object it is the sending station's, not the object's.
   PaddedText<latestField::lookupKey.width> key(field(t.latestList[latest], latestField::lookupKey));
   assignPadded(t.latestList[latest], latestWidth,
@@ -227,8 +227,8 @@ void decodePosition(Station& st) {
     parseNmeaSentence(st, d.line, d.infoStart, d.callsign10, d.decodedRecord);
     return;
   }
-  d.lastEventTag = "TRN:";
-  d.beaconText.assign(midView(d.line, d.infoStart + 1));
+  setText(d.lastEventTag, "TRN:");
+  setText(d.beaconText, midView(d.line, d.infoStart + 1));
   d.latestUpdateWanted = true;
   if (textualPosition(st) == Form::Invalid) gridSquarePosition(st);
   if (st.settings.dxMode) decodeDx(st);

@@ -98,7 +98,7 @@ bool gpsOnTncLine(Station& st) {
 // A VTG sentence completing a GPS fix that waits for its course and speed.
 bool pendingFixCourse(Station& st) {
   if (leftView(st.decode.line, 7) != "$GPVTG," || st.loop.pendingStation < 0) return false;
-  st.decode.lastEventTag = "LN2:";
+  setText(st.decode.lastEventTag, "LN2:");
   int pending = st.loop.pendingStation;
   st.lists.currentStation = pending;
   if (pending >= kTableRows) return true;
@@ -126,7 +126,7 @@ void dgpsNotice(Station& st) {
 void classifyFrame(Station& st) {
   DecodeState& d = st.decode;
   if (st.settings.gateFilter && instr(d.sourceEnd, d.line, "GATE") > 0) {
-    d.lastEventTag = "GFL*";
+    setText(d.lastEventTag, "GFL*");
     frameViewLine(st, kLightRed);
     return;
   }
@@ -153,7 +153,7 @@ void classifyFrame(Station& st) {
     d.packetClass = 99;
   }
   if (d.packetClass != 0) {
-    d.lastEventTag = "TRN";
+    setText(d.lastEventTag, "TRN");
     d.tarnPacket = true;
   }
 }
@@ -228,13 +228,13 @@ void dispatch(Station& st) {
     remoteWeather(st);
     return;
   }
-  d.path.assign(midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2));
+  setText(d.path, midView(d.line, d.sourceEnd + 2, d.infoStart - d.sourceEnd - 2));
   d.tenthChar = at(d.line, d.infoStart + 10);
   if (d.tenthChar == '_') setMid(d.line, d.infoStart + 10, "-");
   findLatest(st, d.callsign10);
   if (!(d.tenthChar == '_' && t.currentLatest == -1)) recordHeader(st);
   if (d.destPrefix.view() == "ID" && !latestEndsNew(st)) {
-    d.lastEventTag = "ID: ";
+    setText(d.lastEventTag, "ID: ");
     return;
   }
   if (d.tenthChar == ':') {
@@ -243,14 +243,14 @@ void dispatch(Station& st) {
   }
   if (d.tenthChar == '*' || d.tenthChar == '_') decodeObject(st);
   if (d.tenthChar == '_' && t.currentStation == -1) {
-    d.lastEventTag = "Kld:";
+    setText(d.lastEventTag, "Kld:");
     return;
   }
   decodePosition(st);
 }
 
 void resetLineState(DecodeState& d) {
-  d.lastEventTag = "Hrd:";
+  setText(d.lastEventTag, "Hrd:");
   d.packetClass = 0;
   d.sourceEnd = 0;
   d.infoStart = 0;
@@ -272,7 +272,7 @@ bool notAFrame(Station& st) {
     return true;
   }
   if (d.lineLength > maxDecodedLine) {
-    d.lastEventTag = "Long";
+    setText(d.lastEventTag, "Long");
     return true;
   }
   // A line of the DX cluster's mail directory is kept and not decoded further.
@@ -335,12 +335,12 @@ void ownPacketDigipeated(Station& st) {
 void headerAnalysis(Station& st) {
   DecodeState& d = st.decode;
   d.packetClass = 0;
-  d.lastEventTag = "To?";
+  setText(d.lastEventTag, "To?");
   d.sourceEnd = instr(4, d.line, ">") - 1;
   // A 9-character callsign may carry the TNC's "*" behind it.
   bool starredNine = d.sourceEnd == 10 && midView(d.line, 10, 1) == "*";
   if (d.sourceEnd < 3 || (d.sourceEnd > 9 && !starredNine)) {
-    d.lastEventTag = "No>:";
+    setText(d.lastEventTag, "No>:");
     return;
   }
   std::string_view source = leftView(d.line, d.sourceEnd);
@@ -349,13 +349,13 @@ void headerAnalysis(Station& st) {
   d.senderCallsign10 = d.callsign10;
   if (d.callsign10 == PaddedText<10>(field(st.lists.positionList[0], positionField::lookupKey)).view() &&
       st.settings.masterSlave == 0) {
-    d.lastEventTag = "My:";
+    setText(d.lastEventTag, "My:");
     ownPacketDigipeated(st);
     return;
   }
   d.infoStart = instr(7, d.line, ":");
   if (d.infoStart < 7 || d.infoStart > d.lineLength - 3) {
-    d.lastEventTag = "Hdr?";
+    setText(d.lastEventTag, "Hdr?");
     return;
   }
   classifyFrame(st);
@@ -363,7 +363,7 @@ void headerAnalysis(Station& st) {
 
 void DoRcvPkt(Station& st, const std::string& line) {
   DecodeState& d = st.decode;
-  st.errors.traceText = "In DoRcvPkt";
+  setText(st.errors.traceText, "In DoRcvPkt");
   resetLineState(d);
   setLine(d, line);
   if (d.line.starts_with("cmd:") || d.line.starts_with("pms:")) setLine(d, midView(d.line, 5));
@@ -375,5 +375,5 @@ void DoRcvPkt(Station& st, const std::string& line) {
     if (d.packetClass != 0) dispatch(st);
   }
   if (d.lineLength > 12) showBottomLine(st, 2, d.lastEventTag);
-  st.errors.traceText = "Finished RcvPkt";
+  setText(st.errors.traceText, "Finished RcvPkt");
 }
