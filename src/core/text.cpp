@@ -11,27 +11,6 @@
 #include <cstring>
 #include <functional>
 
-std::string_view midView(std::string_view s, int col, int len) {
-  if (col < 1 || len <= 0 || col > static_cast<int>(s.size())) return {};
-  return s.substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
-}
-
-std::string_view midView(std::string_view s, int col) {
-  if (col < 1 || col > static_cast<int>(s.size())) return {};
-  return s.substr(static_cast<size_t>(col - 1));
-}
-
-std::string_view leftView(std::string_view s, int n) {
-  if (n <= 0) return {};
-  return s.substr(0, static_cast<size_t>(n));
-}
-
-std::string_view rightView(std::string_view s, int n) {
-  if (n <= 0) return {};
-  if (n >= static_cast<int>(s.size())) return s;
-  return s.substr(s.size() - static_cast<size_t>(n));
-}
-
 std::string mid(std::string_view s, int col, int len) { return std::string(midView(s, col, len)); }
 
 std::string mid(std::string_view s, int col) { return std::string(midView(s, col)); }
@@ -47,15 +26,6 @@ void setMid(std::string& s, int col, std::string_view text, int len) {
   size_t room = s.size() - static_cast<size_t>(col - 1);
   if (count > room) count = room;
   s.replace(static_cast<size_t>(col - 1), count, text.substr(0, count));
-}
-
-int instr(int start, std::string_view s, std::string_view pattern) {
-  if (start < 1) start = 1;
-  if (start > static_cast<int>(s.size())) return 0;
-  if (pattern.empty()) return start;
-  size_t from = static_cast<size_t>(start - 1);
-  size_t at = pattern.size() == 1 ? s.find(pattern[0], from) : s.find(pattern, from);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }

@@ -22,10 +22,26 @@ std::string right(std::string_view s, int n);
 
 // The same reads as views into `s`, for text that is only compared, searched or copied on: no copy
 // is made, and the view is valid as long as `s` is.
-std::string_view midView(std::string_view s, int col, int len);
-std::string_view midView(std::string_view s, int col);
-std::string_view leftView(std::string_view s, int n);
-std::string_view rightView(std::string_view s, int n);
+inline std::string_view midView(std::string_view s, int col, int len) {
+  if (col < 1 || len <= 0 || col > static_cast<int>(s.size())) return {};
+  return s.substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
+}
+
+inline std::string_view midView(std::string_view s, int col) {
+  if (col < 1 || col > static_cast<int>(s.size())) return {};
+  return s.substr(static_cast<size_t>(col - 1));
+}
+
+inline std::string_view leftView(std::string_view s, int n) {
+  if (n <= 0) return {};
+  return s.substr(0, static_cast<size_t>(n));
+}
+
+inline std::string_view rightView(std::string_view s, int n) {
+  if (n <= 0) return {};
+  if (n >= static_cast<int>(s.size())) return s;
+  return s.substr(s.size() - static_cast<size_t>(n));
+}
 inline std::string_view rtrimView(std::string_view s) {
   size_t end = s.size();
   // A record's padding is passed over eight blanks at a time.
@@ -76,7 +92,14 @@ inline void setText(std::string& s, std::string_view text) {
 void setMid(std::string& s, int col, std::string_view text, int len = -1);
 
 // 1-based column of the first `pattern` in `s` at or after column `start`, or 0.
-int instr(int start, std::string_view s, std::string_view pattern);
+inline int instr(int start, std::string_view s, std::string_view pattern) {
+  if (start < 1) start = 1;
+  if (start > static_cast<int>(s.size())) return 0;
+  if (pattern.empty()) return start;
+  size_t from = static_cast<size_t>(start - 1);
+  size_t at = pattern.size() == 1 ? s.find(pattern[0], from) : s.find(pattern, from);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
 inline int instr(std::string_view s, std::string_view pattern) { return instr(1, s, pattern); }
 
 std::string rtrim(std::string_view s);

@@ -346,7 +346,7 @@ void headerAnalysis(Station& st) {
   std::string_view source = leftView(d.line, d.sourceEnd);
   if (source.ends_with('*')) source.remove_suffix(1);
   assignPadded(d.callsign10, 10, {source});
-  d.senderCallsign10 = d.callsign10;
+  setText(d.senderCallsign10, d.callsign10);
   if (d.callsign10 == PaddedText<10>(field(st.lists.positionList[0], positionField::lookupKey)).view() &&
       st.settings.masterSlave == 0) {
     setText(d.lastEventTag, "My:");
