@@ -7,6 +7,9 @@
 // rows of exactly 80 characters; the text cursor stays on row 1..textRows, column 1..81 (81 means
 // the next character printed wraps first).
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,15 +52,56 @@ struct Platform::Impl {
   // Each table has one entry per cell, textRows rows of 80, so that a printed run of cells is
   // a run in each of them.
   struct PendingText {
+    // A set of the 80 columns of a row, column c as bit c % 64 of word c / 64.
+    struct Columns {
+      uint64_t low = 0, high = 0;
+      // Columns first..last (0-based, first <= last, both 0..79).
+      static Columns span(int64_t first, int64_t last) {
+        auto bits = [](int64_t from, int64_t to) {
+          return from > to ? 0 : (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
+        };
+        return {bits(first, std::min<int64_t>(last, 63)), bits(std::max<int64_t>(first, 64) - 64, last - 64)};
+      }
+      bool any() const { return (low | high) != 0; }
+      int count() const { return bitCount(low) + bitCount(high); }
+      // The set bits of a word without the library call the generic build makes of popcount.
+      static int bitCount(uint64_t v) {
+        v -= (v >> 1) & 0x5555555555555555ULL;
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+      }
+      Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
+      Columns without(Columns o) const { return {low & ~o.low, high & ~o.high}; }
+      Columns& operator|=(Columns o) {
+        low |= o.low;
+        high |= o.high;
+        return *this;
+      }
+      bool operator==(const Columns&) const = default;
+    };
+    // A solid line drawn over waiting cells of a row: the part of it on the row, pixel columns
+    // x0..x1 of glyph rows y0..y1, and the print count when it was drawn. It goes over the cells
+    // printed up to then, and a cell printed after it covers it.
+    struct LineMark {
+      uint32_t printCount;
+      int16_t x0, x1;
+      uint8_t y0, y1, colour;
+    };
+    // The lines of one row, in the order drawn. A row crossed by more lines than this is drawn
+    // before the next one.
+    struct RowLines {
+      std::array<LineMark, 12> mark;
+      uint8_t count = 0;
+    };
     std::vector<uint8_t> ch, fg, bg;
-    std::vector<uint8_t> pending;  // 1 while the cell waits to be drawn
-    // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
-    // and their colours, by glyph row (row boxes outline text rows this way). A colour is only
-    // read where `lined` is set, and printing a cell clears its `lined`.
-    std::vector<uint16_t> lined;
-    std::array<std::vector<uint8_t>, 16> lineColour;
-    std::vector<int> rows;  // pending cells on each row
-    int total = 0;          // pending cells on the page
+    std::vector<Columns> waiting;  // per row, the cells waiting to be drawn
+    std::vector<RowLines> lines;   // per row, the lines over its waiting cells
+    // Per cell, the print count when it was last printed while lines were kept for its row (a
+    // cell printed into a row without lines is older than every line that comes after).
+    std::vector<uint32_t> printed;
+    uint32_t prints = 0;  // prints made into rows that kept lines
+    int total = 0;        // waiting cells on the page
   };
   std::array<PendingText, 2> pendingText;
   // What was drawn into each page since it was last presented: `touched` when a drawing call
@@ -138,9 +182,12 @@ struct Platform::Impl {
   void drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right);
   void settleText(int page) { settleText(page, 0, height - 1); }
   void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
-  // Before a solid line on pixel row y from x a..b (a <= b) of the drawing page: the pending
-  // cells it crosses whole take the line into their drawing, the others are drawn now.
+  // Before a solid line of the drawing page on pixel row y from x a..b (a <= b), or down pixel
+  // column x from row top..bottom (top <= bottom): the waiting cells it crosses take it into
+  // their drawing.
   void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
+  void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
+  void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
