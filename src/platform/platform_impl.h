@@ -56,12 +56,7 @@ struct Platform::Impl {
     struct Columns {
       uint64_t low = 0, high = 0;
       // Columns first..last (0-based, first <= last, both 0..79).
-      static Columns span(int64_t first, int64_t last) {
-        auto bits = [](int64_t from, int64_t to) {
-          return from > to ? 0 : (~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from);
-        };
-        return {bits(first, std::min<int64_t>(last, 63)), bits(std::max<int64_t>(first, 64) - 64, last - 64)};
-      }
+      static Columns span(int64_t first, int64_t last);
       bool any() const { return (low | high) != 0; }
       int count() const { return bitCount(low) + bitCount(high); }
       // The set bits of a word without the library call the generic build makes of popcount.
@@ -185,9 +180,11 @@ struct Platform::Impl {
   // Before a solid line of the drawing page on pixel row y from x a..b (a <= b), or down pixel
   // column x from row top..bottom (top <= bottom): the waiting cells it crosses take it into
   // their drawing.
-  void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
-  void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
-  void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour);
+  inline void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
+  inline void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
+  // Notes the part x0..x1, glyph rows y0..y1 of a line on text row `row` (0-based) over the cells
+  // waiting there.
+  inline void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
@@ -204,6 +201,59 @@ struct Platform::Impl {
   // Presents the visible page when it changed (and, unless `force`, when a frame is due).
   void present(bool force);
 };
+
+namespace pending_columns {
+// For each column c, the set of the columns left of it.
+constexpr std::array<Platform::Impl::PendingText::Columns, kTextColumns + 1> kLeftOf = [] {
+  std::array<Platform::Impl::PendingText::Columns, kTextColumns + 1> left{};
+  for (int c = 1; c <= kTextColumns; ++c) {
+    left[c] = left[c - 1];
+    (c - 1 < 64 ? left[c].low : left[c].high) |= uint64_t{1} << ((c - 1) % 64);
+  }
+  return left;
+}();
+}  // namespace pending_columns
+
+inline Platform::Impl::PendingText::Columns Platform::Impl::PendingText::Columns::span(int64_t first, int64_t last) {
+  return pending_columns::kLeftOf[last + 1].without(pending_columns::kLeftOf[first]);
+}
+
+inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour) {
+  PendingText& t = pendingText[drawPage];
+  if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return;
+  PendingText::RowLines& lines = t.lines[row];
+  if (lines.count == lines.mark.size()) {
+    // The row's cells are drawn now, under the line.
+    settleText(drawPage, row * cellHeight, (row + 1) * cellHeight - 1);
+    return;
+  }
+  lines.mark[lines.count++] = {t.prints,
+                               static_cast<int16_t>(x0),
+                               static_cast<int16_t>(x1),
+                               static_cast<uint8_t>(y0),
+                               static_cast<uint8_t>(y1),
+                               static_cast<uint8_t>(colour)};
+}
+
+inline void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
+  if (!pendingText[drawPage].total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight) return;
+  a = std::max<int64_t>(a, 0);
+  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
+  if (a > b) return;
+  int gy = static_cast<int>(y % cellHeight);
+  markPendingText(y / cellHeight, a, b, gy, gy, colour);
+}
+
+inline void Platform::Impl::columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour) {
+  if (!pendingText[drawPage].total || x < 0 || x >= kTextColumns * 8) return;
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
+  for (int64_t r = top / cellHeight; top <= bottom; ++r) {
+    int64_t rowTop = r * cellHeight, rowBottom = std::min<int64_t>(rowTop + cellHeight - 1, bottom);
+    markPendingText(r, x, x, static_cast<int>(top - rowTop), static_cast<int>(rowBottom - rowTop), colour);
+    top = rowBottom + 1;
+  }
+}
 
 // Epoch seconds of the program's clock now.
 double clockEpoch(const Platform::Impl& impl);

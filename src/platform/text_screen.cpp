@@ -149,43 +149,6 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   }
 }
 
-void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour) {
-  PendingText& t = pendingText[drawPage];
-  if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return;
-  PendingText::RowLines& lines = t.lines[row];
-  if (lines.count == lines.mark.size()) {
-    // The row's cells are drawn now, under the line.
-    settleText(drawPage, row * cellHeight, (row + 1) * cellHeight - 1);
-    return;
-  }
-  lines.mark[lines.count++] = {t.prints,
-                               static_cast<int16_t>(x0),
-                               static_cast<int16_t>(x1),
-                               static_cast<uint8_t>(y0),
-                               static_cast<uint8_t>(y1),
-                               static_cast<uint8_t>(colour)};
-}
-
-void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
-  if (!pendingText[drawPage].total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight) return;
-  a = std::max<int64_t>(a, 0);
-  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
-  if (a > b) return;
-  int gy = static_cast<int>(y % cellHeight);
-  markPendingText(y / cellHeight, a, b, gy, gy, colour);
-}
-
-void Platform::Impl::columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour) {
-  if (!pendingText[drawPage].total || x < 0 || x >= kTextColumns * 8) return;
-  top = std::max<int64_t>(top, 0);
-  bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
-  for (int64_t r = top / cellHeight; top <= bottom; ++r) {
-    int64_t rowTop = r * cellHeight, rowBottom = std::min<int64_t>(rowTop + cellHeight - 1, bottom);
-    markPendingText(r, x, x, static_cast<int>(top - rowTop), static_cast<int>(rowBottom - rowTop), colour);
-    top = rowBottom + 1;
-  }
-}
-
 void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
   size_t cells = static_cast<size_t>(textRows) * kTextColumns;
@@ -224,7 +187,8 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   std::memset(&t.bg[at], b, n);
   PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
   PendingText::Columns& waiting = t.waiting[row - 1];
-  t.total += run.without(waiting).count();
+  PendingText::Columns added = run.without(waiting);
+  t.total += !added.any() ? 0 : added == run ? count : added.count();
   waiting |= run;
   PendingText::RowLines& lines = t.lines[row - 1];
   if (waiting == run) {
