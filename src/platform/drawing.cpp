@@ -278,18 +278,13 @@ void Platform::box(int x1, int y1, int x2, int y2, int colour, int style) {
     // A solid outline on the page (a row box): its sides share no pixel, so they are drawn
     // straight in, each noted over the text waiting under it.
     int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-    p.lineOverPendingText(top, left, right, c);
-    p.lineOverPendingText(bottom, left, right, c);
+    p.boxOverPendingText(left, top, right, bottom, c);
     uint8_t* pixels = p.draw();
     const uint8_t byte = static_cast<uint8_t>(c);
     std::fill_n(pixels + static_cast<int64_t>(top) * p.width + left, right - left + 1, byte);
     std::fill_n(pixels + static_cast<int64_t>(bottom) * p.width + left, right - left + 1, byte);
-    if (bottom - top > 1) {
-      p.columnOverPendingText(left, top + 1, bottom - 1, c);
-      p.columnOverPendingText(right, top + 1, bottom - 1, c);
-      uint8_t* row = pixels + static_cast<int64_t>(top + 1) * p.width;
-      for (int y = top + 1; y < bottom; ++y, row += p.width) row[left] = row[right] = byte;
-    }
+    uint8_t* row = pixels + static_cast<int64_t>(top + 1) * p.width;
+    for (int y = top + 1; y < bottom; ++y, row += p.width) row[left] = row[right] = byte;
     return;
   }
   LineStyle pattern{static_cast<uint16_t>(style)};

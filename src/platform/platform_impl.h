@@ -76,12 +76,14 @@ struct Platform::Impl {
       bool operator==(const Columns&) const = default;
     };
     // A solid line drawn over waiting cells of a row: the part of it on the row, pixel columns
-    // x0..x1 of glyph rows y0..y1, and the print count when it was drawn. It goes over the cells
-    // printed up to then, and a cell printed after it covers it.
+    // x0..x1 of glyph rows y0..y1 (or, for a box within the row, its outline there), and the
+    // print count when it was drawn. It goes over the cells printed up to then, and a cell
+    // printed after it covers it.
     struct LineMark {
       uint32_t printCount;
       int16_t x0, x1;
       uint8_t y0, y1, colour;
+      bool outline;
     };
     // The lines of one row, in the order drawn. A row crossed by more lines than this is drawn
     // before the next one.
@@ -184,7 +186,10 @@ struct Platform::Impl {
   inline void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
   // Notes the part x0..x1, glyph rows y0..y1 of a line on text row `row` (0-based) over the cells
   // waiting there.
-  inline void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour);
+  inline void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour, bool outline = false);
+  // Before a solid box outline from left,top to right,bottom (both corners on the page, left <
+  // right, top < bottom) is drawn on the drawing page.
+  inline void boxOverPendingText(int left, int top, int right, int bottom, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
@@ -218,7 +223,8 @@ inline Platform::Impl::PendingText::Columns Platform::Impl::PendingText::Columns
   return pending_columns::kLeftOf[last + 1].without(pending_columns::kLeftOf[first]);
 }
 
-inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour) {
+inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour,
+                                            bool outline) {
   PendingText& t = pendingText[drawPage];
   if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return;
   PendingText::RowLines& lines = t.lines[row];
@@ -232,7 +238,8 @@ inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1,
                                static_cast<int16_t>(x1),
                                static_cast<uint8_t>(y0),
                                static_cast<uint8_t>(y1),
-                               static_cast<uint8_t>(colour)};
+                               static_cast<uint8_t>(colour),
+                               outline};
 }
 
 inline void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
@@ -252,6 +259,22 @@ inline void Platform::Impl::columnOverPendingText(int64_t x, int64_t top, int64_
     int64_t rowTop = r * cellHeight, rowBottom = std::min<int64_t>(rowTop + cellHeight - 1, bottom);
     markPendingText(r, x, x, static_cast<int>(top - rowTop), static_cast<int>(rowBottom - rowTop), colour);
     top = rowBottom + 1;
+  }
+}
+
+inline void Platform::Impl::boxOverPendingText(int left, int top, int right, int bottom, int colour) {
+  if (!pendingText[drawPage].total) return;
+  int64_t row = top / cellHeight, rowTop = row * cellHeight;
+  if (bottom < rowTop + cellHeight && row < textRows) {
+    // A row box: one note for its outline.
+    markPendingText(row, left, right, static_cast<int>(top - rowTop), static_cast<int>(bottom - rowTop), colour, true);
+    return;
+  }
+  lineOverPendingText(top, left, right, colour);
+  lineOverPendingText(bottom, left, right, colour);
+  if (bottom - top > 1) {
+    columnOverPendingText(left, top + 1, bottom - 1, colour);
+    columnOverPendingText(right, top + 1, bottom - 1, colour);
   }
 }
 

@@ -133,13 +133,26 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
         if (m.printCount < t.printed[at]) continue;
         int from = std::max<int>(m.x0, cellLeft), to = std::min<int>(m.x1, cellLeft + 7);
         if (from > to) continue;
-        uint8_t* rowAt = rowPixels + m.y0 * stride + from;
-        if (to - from == 7) {
-          uint64_t value = broadcast(m.colour);
-          for (int gy = m.y0; gy <= m.y1; ++gy, rowAt += stride) std::memcpy(rowAt, &value, 8);
-        } else {
-          for (int gy = m.y0; gy <= m.y1; ++gy, rowAt += stride)
-            std::memset(rowAt, m.colour, static_cast<size_t>(to - from + 1));
+        auto fill = [&](int y0, int y1) {
+          uint8_t* rowAt = rowPixels + y0 * stride + from;
+          if (to - from == 7) {
+            uint64_t value = broadcast(m.colour);
+            for (int gy = y0; gy <= y1; ++gy, rowAt += stride) std::memcpy(rowAt, &value, 8);
+          } else {
+            for (int gy = y0; gy <= y1; ++gy, rowAt += stride)
+              std::memset(rowAt, m.colour, static_cast<size_t>(to - from + 1));
+          }
+        };
+        if (!m.outline) {
+          fill(m.y0, m.y1);
+          continue;
+        }
+        fill(m.y0, m.y0);
+        fill(m.y1, m.y1);
+        for (int x : {static_cast<int>(m.x0), static_cast<int>(m.x1)}) {
+          if (x < cellLeft || x > cellLeft + 7) continue;
+          uint8_t* pixel = rowPixels + (m.y0 + 1) * stride + x;
+          for (int gy = m.y0 + 1; gy < m.y1; ++gy, pixel += stride) *pixel = m.colour;
         }
       }
     };
