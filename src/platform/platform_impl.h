@@ -91,7 +91,8 @@ struct Platform::Impl {
       std::array<LineMark, 12> mark;
       uint8_t count = 0;
     };
-    std::vector<uint8_t> ch, fg, bg;
+    std::vector<uint8_t> ch;
+    std::vector<uint8_t> colours;  // per cell, the foreground colour times 16 plus the background
     std::vector<Columns> waiting;  // per row, the cells waiting to be drawn
     std::vector<RowLines> lines;   // per row, the lines over its waiting cells
     // Per cell, the print count when it was last printed while lines were kept for its row (a
@@ -156,7 +157,12 @@ struct Platform::Impl {
   std::mt19937_64 random{0};
 
   // Helpers used across the implementation files.
-  int colourOf(int colour) const;
+  // The colour index `colour` stands for in the current mode.
+  int colourOf(int colour) const {
+    int c = ((colour % 16) + 16) % 16;
+    if (colours == 2) return c ? 1 : 0;
+    return c;
+  }
   void markRows(int page, int64_t top, int64_t bottom);
   uint8_t* draw() {
     touched[drawPage] = true;

@@ -113,7 +113,7 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
     auto drawCell = [&](int c) {
       size_t at = static_cast<size_t>(r * kTextColumns + c);
       const uint64_t* glyph = masks + t.ch[at] * glyphRows;
-      uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
+      uint64_t bg = broadcast(t.colours[at] & 15), differ = broadcast(t.colours[at] >> 4) ^ bg;
       uint8_t* pixel = rowPixels + c * 8;
       if (maskedRows == 14 && cellHeight == 14) {
         blitRows<14>(pixel, stride, glyph, bg, differ);
@@ -166,8 +166,7 @@ void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
   size_t cells = static_cast<size_t>(textRows) * kTextColumns;
   t.ch.assign(cells, 0);
-  t.fg.assign(cells, 0);
-  t.bg.assign(cells, 0);
+  t.colours.assign(cells, 0);
   t.printed.assign(cells, 0);
   t.waiting.assign(textRows, {});
   t.lines.assign(textRows, {});
@@ -196,8 +195,7 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
   size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
   std::memcpy(&t.ch[at], text.data(), n);
-  std::memset(&t.fg[at], f, n);
-  std::memset(&t.bg[at], b, n);
+  std::memset(&t.colours[at], f << 4 | b, n);
   PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
   PendingText::Columns& waiting = t.waiting[row - 1];
   PendingText::Columns added = run.without(waiting);
