@@ -49,8 +49,8 @@ struct Platform::Impl {
   // Opaque text cells printed but not yet drawn into their page's pixels, per page. A cell is
   // drawn when its pixels are next needed (read, drawn over, scrolled, presented or saved), so a
   // row printed many times between two frames costs one drawing.
-  // Each table has one entry per cell, textRows rows of 80, so that a printed run of cells is
-  // a run in each of them.
+  // The cell tables have one entry per cell, textRows rows of 80, so that a printed run of cells
+  // is a run in each of them.
   struct PendingText {
     // A set of the 80 columns of a row, column c as bit c % 64 of word c / 64.
     struct Columns {
@@ -91,7 +91,8 @@ struct Platform::Impl {
       std::array<LineMark, 12> mark;
       uint8_t count = 0;
     };
-    std::vector<uint8_t> ch;
+    // A waiting cell's character is the one in its page's text shadow: the shadow of a cell is
+    // only written by printing it or once it is drawn.
     std::vector<uint8_t> colours;  // per cell, the foreground colour times 16 plus the background
     std::vector<Columns> waiting;  // per row, the cells waiting to be drawn
     std::vector<RowLines> lines;   // per row, the lines over its waiting cells

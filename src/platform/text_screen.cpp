@@ -110,9 +110,10 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
     markRows(page, r * cellHeight, (r + 1) * cellHeight - 1);
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
     const PendingText::RowLines& lines = t.lines[r];
+    const char* shadow = shadows[page][r].data();  // a waiting cell shows its shadow character
     auto drawCell = [&](int c) {
       size_t at = static_cast<size_t>(r * kTextColumns + c);
-      const uint64_t* glyph = masks + t.ch[at] * glyphRows;
+      const uint64_t* glyph = masks + static_cast<unsigned char>(shadow[c]) * glyphRows;
       uint64_t bg = broadcast(t.colours[at] & 15), differ = broadcast(t.colours[at] >> 4) ^ bg;
       uint8_t* pixel = rowPixels + c * 8;
       if (maskedRows == 14 && cellHeight == 14) {
@@ -165,7 +166,6 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
 void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
   size_t cells = static_cast<size_t>(textRows) * kTextColumns;
-  t.ch.assign(cells, 0);
   t.colours.assign(cells, 0);
   t.printed.assign(cells, 0);
   t.waiting.assign(textRows, {});
@@ -194,7 +194,6 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   }
   std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
   size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
-  std::memcpy(&t.ch[at], text.data(), n);
   std::memset(&t.colours[at], f << 4 | b, n);
   PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
   PendingText::Columns& waiting = t.waiting[row - 1];
@@ -216,9 +215,10 @@ void Platform::Impl::putChar(int row, int col, unsigned char ch, int fgColour, i
     putText(row, col, std::string_view(reinterpret_cast<const char*>(&ch), 1), fgColour, bgColour);
     return;
   }
-  shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
-  // A see-through cell is drawn over what the cell shows now.
+  // A see-through cell is drawn over what the cell shows now (a waiting cell is drawn from its
+  // shadow, which so changes after it).
   settleDrawPage(static_cast<int64_t>(row - 1) * cellHeight, static_cast<int64_t>(row) * cellHeight - 1);
+  shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
   drawGlyph(drawPage, row, col, ch, fgColour, bgColour);
 }
 
