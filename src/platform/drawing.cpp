@@ -278,8 +278,8 @@ void Platform::box(int x1, int y1, int x2, int y2, int colour, int style) {
     // A solid outline on the page (a row box): its sides share no pixel, so they are drawn
     // straight in, each noted over the text waiting under it.
     int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-    p.boxOverPendingText(left, top, right, bottom, c);
     uint8_t* pixels = p.draw();
+    if (p.boxOverPendingText(left, top, right, bottom, c)) return;  // drawn with the cells under it
     const uint8_t byte = static_cast<uint8_t>(c);
     std::fill_n(pixels + static_cast<int64_t>(top) * p.width + left, right - left + 1, byte);
     std::fill_n(pixels + static_cast<int64_t>(bottom) * p.width + left, right - left + 1, byte);

@@ -193,10 +193,12 @@ struct Platform::Impl {
   inline void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
   // Notes the part x0..x1, glyph rows y0..y1 of a line on text row `row` (0-based) over the cells
   // waiting there.
-  inline void markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour, bool outline = false);
+  // Returns whether it was noted (else the row's cells were drawn now).
+  inline bool markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour, bool outline = false);
   // Before a solid box outline from left,top to right,bottom (both corners on the page, left <
-  // right, top < bottom) is drawn on the drawing page.
-  inline void boxOverPendingText(int left, int top, int right, int bottom, int colour);
+  // right, top < bottom) is drawn on the drawing page. Returns whether every pixel of it is in a
+  // cell waiting to be drawn with it, so that the page itself need not take it now.
+  inline bool boxOverPendingText(int left, int top, int right, int bottom, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
@@ -230,15 +232,15 @@ inline Platform::Impl::PendingText::Columns Platform::Impl::PendingText::Columns
   return pending_columns::kLeftOf[last + 1].without(pending_columns::kLeftOf[first]);
 }
 
-inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour,
+inline bool Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour,
                                             bool outline) {
   PendingText& t = pendingText[drawPage];
-  if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return;
+  if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return false;
   PendingText::RowLines& lines = t.lines[row];
   if (lines.count == lines.mark.size()) {
     // The row's cells are drawn now, under the line.
     settleText(drawPage, row * cellHeight, (row + 1) * cellHeight - 1);
-    return;
+    return false;
   }
   lines.mark[lines.count++] = {t.prints,
                                static_cast<int16_t>(x0),
@@ -247,6 +249,7 @@ inline void Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1,
                                static_cast<uint8_t>(y1),
                                static_cast<uint8_t>(colour),
                                outline};
+  return true;
 }
 
 inline void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
@@ -269,13 +272,16 @@ inline void Platform::Impl::columnOverPendingText(int64_t x, int64_t top, int64_
   }
 }
 
-inline void Platform::Impl::boxOverPendingText(int left, int top, int right, int bottom, int colour) {
-  if (!pendingText[drawPage].total) return;
+inline bool Platform::Impl::boxOverPendingText(int left, int top, int right, int bottom, int colour) {
+  if (!pendingText[drawPage].total) return false;
   int64_t row = top / cellHeight, rowTop = row * cellHeight;
   if (bottom < rowTop + cellHeight && row < textRows) {
     // A row box: one note for its outline.
-    markPendingText(row, left, right, static_cast<int>(top - rowTop), static_cast<int>(bottom - rowTop), colour, true);
-    return;
+    PendingText::Columns crossed = PendingText::Columns::span(left / 8, right / 8);
+    bool allWaiting = !crossed.without(pendingText[drawPage].waiting[row]).any();
+    return markPendingText(row, left, right, static_cast<int>(top - rowTop), static_cast<int>(bottom - rowTop), colour,
+                           true) &&
+           allWaiting;
   }
   lineOverPendingText(top, left, right, colour);
   lineOverPendingText(bottom, left, right, colour);
@@ -283,6 +289,7 @@ inline void Platform::Impl::boxOverPendingText(int left, int top, int right, int
     columnOverPendingText(left, top + 1, bottom - 1, colour);
     columnOverPendingText(right, top + 1, bottom - 1, colour);
   }
+  return false;
 }
 
 // Epoch seconds of the program's clock now.
