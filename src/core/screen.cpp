@@ -60,8 +60,13 @@ void showStatusField(Station& st, std::string_view text, int colour) {
 
 void showAlertLine(Station& st, std::string_view text, int colour) {
   int row = st.screen.textRows - 1;
-  // Blanking the row and printing the text are one print, so each cell is drawn once.
-  printRow(st, row, 1, PaddedText<80>(text));
+  // Blanking the row and printing the text are one print, so each cell is drawn once; a text of
+  // the whole row's width (a notice) is printed as it is.
+  if (text.size() >= 80) {
+    printRow(st, row, 1, text.substr(0, 80));
+  } else {
+    printRow(st, row, 1, PaddedText<80>(text));
+  }
   boxRow(st, row, colour);
 }
 

@@ -25,13 +25,12 @@ void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, i
   int64_t firstRow = std::max<int64_t>(top, 0) / p.cellHeight;
   int64_t lastRow = std::min<int64_t>(bottom / p.cellHeight, p.textRows - 1);
   int64_t firstCol = std::max<int64_t>(left, 0) / 8, lastCol = std::min<int64_t>(right / 8, kTextColumns - 1);
+  if (firstCol > lastCol) return;
+  const auto columns = Platform::Impl::PendingText::Columns::span(firstCol, lastCol);
   for (int64_t r = firstRow; r <= lastRow; ++r) {
-    if (!t.rows[r]) continue;
-    for (int64_t c = firstCol; c <= lastCol; ++c) {
-      if (t.pending[r * kTextColumns + c]) {
-        p.settleText(p.drawPage, top, bottom, left, right);
-        return;
-      }
+    if ((t.waiting[r] & columns).any()) {
+      p.settleText(p.drawPage, top, bottom, left, right);
+      return;
     }
   }
 }
@@ -83,17 +82,17 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
                 int skipFirst) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-  // A solid row of pixels settles the text under it itself, below; anything else first draws the
-  // text cells it may cross.
-  bool solidRow = dy == 0 && dx != 0 && style.bits == 0xFFFF;
-  if (!solidRow) settleUnder(p, y1, y2, x1, x2);
+  // A solid row or column of pixels leaves the text under it waiting, with the line noted over
+  // it, below; anything else first draws the text cells it may cross.
+  bool solidStraight = (dy == 0) != (dx == 0) && style.bits == 0xFFFF;
+  if (!solidStraight) settleUnder(p, y1, y2, x1, x2);
   if (n == 0) {
     if (skipFirst == 0 && style.next()) p.plot(static_cast<int>(x1), static_cast<int>(y1), colour);
     return;
   }
   bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  if (!solidRow && skipFirst == 0 && style.bits == 0xFFFF && p.inside(static_cast<int>(x1), static_cast<int>(y1)) &&
-      p.inside(static_cast<int>(x2), static_cast<int>(y2))) {
+  if (!solidStraight && skipFirst == 0 && style.bits == 0xFFFF &&
+      p.inside(static_cast<int>(x1), static_cast<int>(y1)) && p.inside(static_cast<int>(x2), static_cast<int>(y2))) {
     solidLineOnPage(p, x1, y1, x2, y2, static_cast<uint8_t>(colour));
     style.step += static_cast<int>(n + 1);
     return;
@@ -123,6 +122,7 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
       std::fill(row + from, row + to + 1, static_cast<uint8_t>(colour));
     } else if (!xMajor && minorStart >= 0 && minorStart < p.width) {
       // A box side: one pixel a row down the column.
+      p.columnOverPendingText(minorStart, from, to, colour);
       uint8_t* pixel = p.draw() + from * p.width + minorStart;
       for (int64_t y = from; y <= to; ++y, pixel += p.width) *pixel = static_cast<uint8_t>(colour);
     }
@@ -272,7 +272,21 @@ void Platform::line(int x1, int y1, int x2, int y2, int colour, int style) {
 }
 
 void Platform::box(int x1, int y1, int x2, int y2, int colour, int style) {
-  int c = impl_->colourOf(colour);
+  Impl& p = *impl_;
+  int c = p.colourOf(colour);
+  if (static_cast<uint16_t>(style) == 0xFFFF && x1 != x2 && y1 != y2 && p.inside(x1, y1) && p.inside(x2, y2)) {
+    // A solid outline on the page (a row box): its sides share no pixel, so they are drawn
+    // straight in, each noted over the text waiting under it.
+    int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+    uint8_t* pixels = p.draw();
+    if (p.boxOverPendingText(left, top, right, bottom, c)) return;  // drawn with the cells under it
+    const uint8_t byte = static_cast<uint8_t>(c);
+    std::fill_n(pixels + static_cast<int64_t>(top) * p.width + left, right - left + 1, byte);
+    std::fill_n(pixels + static_cast<int64_t>(bottom) * p.width + left, right - left + 1, byte);
+    uint8_t* row = pixels + static_cast<int64_t>(top + 1) * p.width;
+    for (int y = top + 1; y < bottom; ++y, row += p.width) row[left] = row[right] = byte;
+    return;
+  }
   LineStyle pattern{static_cast<uint16_t>(style)};
   if (x1 == x2 || y1 == y2) {
     styledLine(*impl_, x1, y1, x2, y2, c, pattern, 0);

@@ -7,6 +7,9 @@
 // rows of exactly 80 characters; the text cursor stays on row 1..textRows, column 1..81 (81 means
 // the next character printed wraps first).
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -46,18 +49,58 @@ struct Platform::Impl {
   // Opaque text cells printed but not yet drawn into their page's pixels, per page. A cell is
   // drawn when its pixels are next needed (read, drawn over, scrolled, presented or saved), so a
   // row printed many times between two frames costs one drawing.
-  // Each table has one entry per cell, textRows rows of 80, so that a printed run of cells is
-  // a run in each of them.
+  // The cell tables have one entry per cell, textRows rows of 80, so that a printed run of cells
+  // is a run in each of them.
   struct PendingText {
-    std::vector<uint8_t> ch, fg, bg;
-    std::vector<uint8_t> pending;  // 1 while the cell waits to be drawn
-    // Solid lines drawn across the whole cell after it was printed: the glyph rows they cover
-    // and their colours, by glyph row (row boxes outline text rows this way). A colour is only
-    // read where `lined` is set, and printing a cell clears its `lined`.
-    std::vector<uint16_t> lined;
-    std::array<std::vector<uint8_t>, 16> lineColour;
-    std::vector<int> rows;  // pending cells on each row
-    int total = 0;          // pending cells on the page
+    // A set of the 80 columns of a row, column c as bit c % 64 of word c / 64.
+    struct Columns {
+      uint64_t low = 0, high = 0;
+      // Columns first..last (0-based, first <= last, both 0..79).
+      static Columns span(int64_t first, int64_t last);
+      bool any() const { return (low | high) != 0; }
+      int count() const { return bitCount(low) + bitCount(high); }
+      // The set bits of a word without the library call the generic build makes of popcount.
+      static int bitCount(uint64_t v) {
+        v -= (v >> 1) & 0x5555555555555555ULL;
+        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
+      }
+      Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
+      Columns without(Columns o) const { return {low & ~o.low, high & ~o.high}; }
+      Columns& operator|=(Columns o) {
+        low |= o.low;
+        high |= o.high;
+        return *this;
+      }
+      bool operator==(const Columns&) const = default;
+    };
+    // A solid line drawn over waiting cells of a row: the part of it on the row, pixel columns
+    // x0..x1 of glyph rows y0..y1 (or, for a box within the row, its outline there), and the
+    // print count when it was drawn. It goes over the cells printed up to then, and a cell
+    // printed after it covers it.
+    struct LineMark {
+      uint32_t printCount;
+      int16_t x0, x1;
+      uint8_t y0, y1, colour;
+      bool outline;
+    };
+    // The lines of one row, in the order drawn. A row crossed by more lines than this is drawn
+    // before the next one.
+    struct RowLines {
+      std::array<LineMark, 12> mark;
+      uint8_t count = 0;
+    };
+    // A waiting cell's character is the one in its page's text shadow: the shadow of a cell is
+    // only written by printing it or once it is drawn.
+    std::vector<uint8_t> colours;  // per cell, the foreground colour times 16 plus the background
+    std::vector<Columns> waiting;  // per row, the cells waiting to be drawn
+    std::vector<RowLines> lines;   // per row, the lines over its waiting cells
+    // Per cell, the print count when it was last printed while lines were kept for its row (a
+    // cell printed into a row without lines is older than every line that comes after).
+    std::vector<uint32_t> printed;
+    uint32_t prints = 0;  // prints made into rows that kept lines
+    int total = 0;        // waiting cells on the page
   };
   std::array<PendingText, 2> pendingText;
   // What was drawn into each page since it was last presented: `touched` when a drawing call
@@ -115,7 +158,12 @@ struct Platform::Impl {
   std::mt19937_64 random{0};
 
   // Helpers used across the implementation files.
-  int colourOf(int colour) const;
+  // The colour index `colour` stands for in the current mode.
+  int colourOf(int colour) const {
+    int c = ((colour % 16) + 16) % 16;
+    if (colours == 2) return c ? 1 : 0;
+    return c;
+  }
   void markRows(int page, int64_t top, int64_t bottom);
   uint8_t* draw() {
     touched[drawPage] = true;
@@ -138,9 +186,19 @@ struct Platform::Impl {
   void drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right);
   void settleText(int page) { settleText(page, 0, height - 1); }
   void settleDrawPage(int64_t top, int64_t bottom) { settleText(drawPage, top, bottom); }
-  // Before a solid line on pixel row y from x a..b (a <= b) of the drawing page: the pending
-  // cells it crosses whole take the line into their drawing, the others are drawn now.
-  void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
+  // Before a solid line of the drawing page on pixel row y from x a..b (a <= b), or down pixel
+  // column x from row top..bottom (top <= bottom): the waiting cells it crosses take it into
+  // their drawing.
+  inline void lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour);
+  inline void columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour);
+  // Notes the part x0..x1, glyph rows y0..y1 of a line on text row `row` (0-based) over the cells
+  // waiting there.
+  // Returns whether it was noted (else the row's cells were drawn now).
+  inline bool markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour, bool outline = false);
+  // Before a solid box outline from left,top to right,bottom (both corners on the page, left <
+  // right, top < bottom) is drawn on the drawing page. Returns whether every pixel of it is in a
+  // cell waiting to be drawn with it, so that the page itself need not take it now.
+  inline bool boxOverPendingText(int left, int top, int right, int bottom, int colour);
   void dropPendingText(int page);
   void putChar(int row, int col, unsigned char ch, int fg, int bg);
   // Whether an opaque cell on this row is queued for drawing later (the whole row on the page).
@@ -157,6 +215,82 @@ struct Platform::Impl {
   // Presents the visible page when it changed (and, unless `force`, when a frame is due).
   void present(bool force);
 };
+
+namespace pending_columns {
+// For each column c, the set of the columns left of it.
+constexpr std::array<Platform::Impl::PendingText::Columns, kTextColumns + 1> kLeftOf = [] {
+  std::array<Platform::Impl::PendingText::Columns, kTextColumns + 1> left{};
+  for (int c = 1; c <= kTextColumns; ++c) {
+    left[c] = left[c - 1];
+    (c - 1 < 64 ? left[c].low : left[c].high) |= uint64_t{1} << ((c - 1) % 64);
+  }
+  return left;
+}();
+}  // namespace pending_columns
+
+inline Platform::Impl::PendingText::Columns Platform::Impl::PendingText::Columns::span(int64_t first, int64_t last) {
+  return pending_columns::kLeftOf[last + 1].without(pending_columns::kLeftOf[first]);
+}
+
+inline bool Platform::Impl::markPendingText(int64_t row, int64_t x0, int64_t x1, int y0, int y1, int colour,
+                                            bool outline) {
+  PendingText& t = pendingText[drawPage];
+  if (!(t.waiting[row] & PendingText::Columns::span(x0 / 8, x1 / 8)).any()) return false;
+  PendingText::RowLines& lines = t.lines[row];
+  if (lines.count == lines.mark.size()) {
+    // The row's cells are drawn now, under the line.
+    settleText(drawPage, row * cellHeight, (row + 1) * cellHeight - 1);
+    return false;
+  }
+  lines.mark[lines.count++] = {t.prints,
+                               static_cast<int16_t>(x0),
+                               static_cast<int16_t>(x1),
+                               static_cast<uint8_t>(y0),
+                               static_cast<uint8_t>(y1),
+                               static_cast<uint8_t>(colour),
+                               outline};
+  return true;
+}
+
+inline void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
+  if (!pendingText[drawPage].total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight) return;
+  a = std::max<int64_t>(a, 0);
+  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
+  if (a > b) return;
+  int gy = static_cast<int>(y % cellHeight);
+  markPendingText(y / cellHeight, a, b, gy, gy, colour);
+}
+
+inline void Platform::Impl::columnOverPendingText(int64_t x, int64_t top, int64_t bottom, int colour) {
+  if (!pendingText[drawPage].total || x < 0 || x >= kTextColumns * 8) return;
+  top = std::max<int64_t>(top, 0);
+  bottom = std::min<int64_t>(bottom, static_cast<int64_t>(textRows) * cellHeight - 1);
+  for (int64_t r = top / cellHeight; top <= bottom; ++r) {
+    int64_t rowTop = r * cellHeight, rowBottom = std::min<int64_t>(rowTop + cellHeight - 1, bottom);
+    markPendingText(r, x, x, static_cast<int>(top - rowTop), static_cast<int>(rowBottom - rowTop), colour);
+    top = rowBottom + 1;
+  }
+}
+
+inline bool Platform::Impl::boxOverPendingText(int left, int top, int right, int bottom, int colour) {
+  if (!pendingText[drawPage].total) return false;
+  int64_t row = top / cellHeight, rowTop = row * cellHeight;
+  if (bottom < rowTop + cellHeight && row < textRows) {
+    // A row box: one note for its outline.
+    PendingText::Columns crossed = PendingText::Columns::span(left / 8, right / 8);
+    bool allWaiting = !crossed.without(pendingText[drawPage].waiting[row]).any();
+    return markPendingText(row, left, right, static_cast<int>(top - rowTop), static_cast<int>(bottom - rowTop), colour,
+                           true) &&
+           allWaiting;
+  }
+  lineOverPendingText(top, left, right, colour);
+  lineOverPendingText(bottom, left, right, colour);
+  if (bottom - top > 1) {
+    columnOverPendingText(left, top + 1, bottom - 1, colour);
+    columnOverPendingText(right, top + 1, bottom - 1, colour);
+  }
+  return false;
+}
 
 // Epoch seconds of the program's clock now.
 double clockEpoch(const Platform::Impl& impl);

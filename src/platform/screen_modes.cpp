@@ -26,12 +26,6 @@ uint32_t egaRgb(int value) {
 
 }  // namespace
 
-int Platform::Impl::colourOf(int colour) const {
-  int c = ((colour % 16) + 16) % 16;
-  if (colours == 2) return c ? 1 : 0;
-  return c;
-}
-
 void Platform::Impl::resetPalette() {
   palette = kDefaultPalette;
   if (colours == 2) palette[1] = 63;

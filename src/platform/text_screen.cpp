@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 
 #include "platform/fonts.h"
 #include "platform/platform_impl.h"
@@ -102,20 +101,20 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   const int glyphRows = tall ? 14 : 8;
   const int maskedRows = std::min(glyphRows, cellHeight);
   const int64_t stride = width;  // held apart from the pixels written, which could alias it
-  const int firstCol = static_cast<int>(left / 8), lastCol = static_cast<int>(right / 8);
+  const PendingText::Columns columns = PendingText::Columns::span(left / 8, right / 8);
   for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
-    if (!t.rows[r]) continue;
+    PendingText::Columns due = t.waiting[r] & columns;
+    if (!due.any()) continue;
+    t.waiting[r] = t.waiting[r].without(due);
+    t.total -= due.count();
     markRows(page, r * cellHeight, (r + 1) * cellHeight - 1);
     uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
-    for (int c = firstCol; c <= lastCol; ++c) {
+    const PendingText::RowLines& lines = t.lines[r];
+    const char* shadow = shadows[page][r].data();  // a waiting cell shows its shadow character
+    auto drawCell = [&](int c) {
       size_t at = static_cast<size_t>(r * kTextColumns + c);
-      if (!t.pending[at]) continue;
-      t.pending[at] = 0;
-      --t.rows[r];
-      --t.total;
-      const uint64_t* glyph = masks + t.ch[at] * glyphRows;
-      uint64_t bg = broadcast(t.bg[at]), differ = broadcast(t.fg[at]) ^ bg;
-      uint16_t lined = t.lined[at];
+      const uint64_t* glyph = masks + static_cast<unsigned char>(shadow[c]) * glyphRows;
+      uint64_t bg = broadcast(t.colours[at] & 15), differ = broadcast(t.colours[at] >> 4) ^ bg;
       uint8_t* pixel = rowPixels + c * 8;
       if (maskedRows == 14 && cellHeight == 14) {
         blitRows<14>(pixel, stride, glyph, bg, differ);
@@ -127,69 +126,51 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
         }
         for (int gy = maskedRows; gy < cellHeight; ++gy, rowAt += stride) std::memcpy(rowAt, &bg, 8);
       }
-      // Lines drawn across the cell after it was printed (a row box's top and bottom) go over it.
-      for (unsigned rows = lined; rows; rows &= rows - 1) {
-        int gy = std::countr_zero(rows);
-        if (gy >= cellHeight) break;
-        uint64_t value = broadcast(t.lineColour[gy][at]);
-        std::memcpy(pixel + gy * stride, &value, 8);
+      // The lines drawn over the cell after it was printed (a row box's sides) go over it, in
+      // the order they were drawn.
+      const int cellLeft = c * 8;
+      for (int k = 0; k < lines.count; ++k) {
+        const PendingText::LineMark& m = lines.mark[k];
+        if (m.printCount < t.printed[at]) continue;
+        int from = std::max<int>(m.x0, cellLeft), to = std::min<int>(m.x1, cellLeft + 7);
+        if (from > to) continue;
+        auto fill = [&](int y0, int y1) {
+          uint8_t* rowAt = rowPixels + y0 * stride + from;
+          if (to - from == 7) {
+            uint64_t value = broadcast(m.colour);
+            for (int gy = y0; gy <= y1; ++gy, rowAt += stride) std::memcpy(rowAt, &value, 8);
+          } else {
+            for (int gy = y0; gy <= y1; ++gy, rowAt += stride)
+              std::memset(rowAt, m.colour, static_cast<size_t>(to - from + 1));
+          }
+        };
+        if (!m.outline) {
+          fill(m.y0, m.y1);
+          continue;
+        }
+        fill(m.y0, m.y0);
+        fill(m.y1, m.y1);
+        for (int x : {static_cast<int>(m.x0), static_cast<int>(m.x1)}) {
+          if (x < cellLeft || x > cellLeft + 7) continue;
+          uint8_t* pixel = rowPixels + (m.y0 + 1) * stride + x;
+          for (int gy = m.y0 + 1; gy < m.y1; ++gy, pixel += stride) *pixel = m.colour;
+        }
       }
-    }
+    };
+    for (uint64_t bits = due.low; bits; bits &= bits - 1) drawCell(std::countr_zero(bits));
+    for (uint64_t bits = due.high; bits; bits &= bits - 1) drawCell(64 + std::countr_zero(bits));
+    if (!t.waiting[r].any()) t.lines[r].count = 0;
   }
-}
-
-void Platform::Impl::lineOverPendingText(int64_t y, int64_t a, int64_t b, int colour) {
-  PendingText& t = pendingText[drawPage];
-  if (!t.total || y < 0 || y >= static_cast<int64_t>(textRows) * cellHeight || cellHeight > 16) return;
-  int64_t r = y / cellHeight;
-  if (!t.rows[r]) return;
-  int gy = static_cast<int>(y % cellHeight);
-  a = std::max<int64_t>(a, 0);
-  b = std::min<int64_t>(b, kTextColumns * 8 - 1);
-  if (a > b) return;
-  const uint8_t* pending = &t.pending[r * kTextColumns];
-  uint16_t* lined = &t.lined[r * kTextColumns];
-  uint8_t* lineColour = &t.lineColour[gy][r * kTextColumns];
-  // The cells the line crosses whole take it into their drawing; a cell it only partly crosses
-  // at either end is drawn now, under the line.
-  int64_t firstCol = a / 8, lastCol = b / 8;
-  int64_t firstWhole = a % 8 == 0 ? firstCol : firstCol + 1;
-  int64_t lastWhole = b % 8 == 7 ? lastCol : lastCol - 1;
-  auto settlePart = [&](int64_t c) {
-    if (pending[c]) settleText(drawPage, y, y, c * 8, c * 8 + 7);
-  };
-  if (firstCol < firstWhole) settlePart(firstCol);
-  uint16_t bit = static_cast<uint16_t>(1u << gy);
-  if (firstWhole <= lastWhole) {
-    // Drawn cells get the colour too: it is never read for them.
-    std::memset(lineColour + firstWhole, colour, static_cast<size_t>(lastWhole - firstWhole + 1));
-    // Four cells at a time: each waiting flag (0 or 1) spread to its cell's 16 bits, times the bit.
-    int64_t c = firstWhole;
-    for (; c + 3 <= lastWhole; c += 4) {
-      uint32_t flags;
-      uint64_t cells;
-      std::memcpy(&flags, pending + c, 4);
-      std::memcpy(&cells, lined + c, 8);
-      uint64_t spread =
-          (flags & 0xFFull) | (flags & 0xFF00ull) << 8 | (flags & 0xFF0000ull) << 16 | (flags & 0xFF000000ull) << 24;
-      cells |= spread * bit;
-      std::memcpy(lined + c, &cells, 8);
-    }
-    for (; c <= lastWhole; ++c) lined[c] = static_cast<uint16_t>(lined[c] | (bit * pending[c]));
-  }
-  if (lastCol > lastWhole && lastCol >= firstWhole) settlePart(lastCol);
 }
 
 void Platform::Impl::dropPendingText(int page) {
   PendingText& t = pendingText[page];
   size_t cells = static_cast<size_t>(textRows) * kTextColumns;
-  t.ch.assign(cells, 0);
-  t.fg.assign(cells, 0);
-  t.bg.assign(cells, 0);
-  t.pending.assign(cells, 0);
-  t.lined.assign(cells, 0);
-  for (std::vector<uint8_t>& colours : t.lineColour) colours.assign(cells, 0);
-  t.rows.assign(textRows, 0);
+  t.colours.assign(cells, 0);
+  t.printed.assign(cells, 0);
+  t.waiting.assign(textRows, {});
+  t.lines.assign(textRows, {});
+  t.prints = 0;
   t.total = 0;
 }
 
@@ -205,19 +186,26 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   PendingText& t = pendingText[drawPage];
   int count = end - col;
   if (count <= 0) return end;
+  if (t.prints == UINT32_MAX) {
+    // The print count starts again on a page with nothing waiting.
+    settleText(drawPage);
+    std::fill(t.printed.begin(), t.printed.end(), 0);
+    t.prints = 0;
+  }
   std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
   size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
-  std::memcpy(&t.ch[at], text.data(), n);
-  std::memset(&t.fg[at], f, n);
-  std::memset(&t.bg[at], b, n);
-  std::fill_n(&t.lined[at], n, 0);
-  // A row all waiting or all drawn needs no count of its waiting cells.
-  int waiting = t.rows[row - 1];
-  if (waiting > 0 && waiting < kTextColumns) waiting = std::accumulate(&t.pending[at], &t.pending[at] + n, 0);
-  int added = count - std::min(waiting, count);
-  std::memset(&t.pending[at], 1, n);
-  t.rows[row - 1] += added;
-  t.total += added;
+  std::memset(&t.colours[at], f << 4 | b, n);
+  PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
+  PendingText::Columns& waiting = t.waiting[row - 1];
+  PendingText::Columns added = run.without(waiting);
+  t.total += !added.any() ? 0 : added == run ? count : added.count();
+  waiting |= run;
+  PendingText::RowLines& lines = t.lines[row - 1];
+  if (waiting == run) {
+    lines.count = 0;  // every line kept for the row went over cells printed again now
+  } else if (lines.count) {
+    std::fill_n(&t.printed[at], n, ++t.prints);
+  }
   return end;
 }
 
@@ -227,9 +215,10 @@ void Platform::Impl::putChar(int row, int col, unsigned char ch, int fgColour, i
     putText(row, col, std::string_view(reinterpret_cast<const char*>(&ch), 1), fgColour, bgColour);
     return;
   }
-  shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
-  // A see-through cell is drawn over what the cell shows now.
+  // A see-through cell is drawn over what the cell shows now (a waiting cell is drawn from its
+  // shadow, which so changes after it).
   settleDrawPage(static_cast<int64_t>(row - 1) * cellHeight, static_cast<int64_t>(row) * cellHeight - 1);
+  shadows[drawPage][row - 1][col - 1] = static_cast<char>(ch);
   drawGlyph(drawPage, row, col, ch, fgColour, bgColour);
 }
 

@@ -153,3 +153,74 @@ TEST(TextScreenLines, WaitingCellsTakeLinesAsDrawnCellsDo) {
     EXPECT_EQ(picture(lazy, 0, h - 1, 639, 2 * h), picture(eager, 0, h - 1, 639, 2 * h)) << rows << " rows";
   }
 }
+
+// Row boxes and lines over waiting cells, in every order they meet: sides over text, text
+// printed again over a side, boxes of another colour over the first, lines across the sides,
+// more lines on a row than it keeps, both pages and a scroll. Each step is made on a platform
+// that keeps its cells waiting and on one that draws them after every step; both pages come out
+// the same.
+TEST(TextScreenLines, BoxesOverWaitingCellsDrawAsOverDrawnCells) {
+  for (int rows : {25, 43}) {
+    TempDir dirA, dirB;
+    Platform lazy(headlessOptions(dirA.path)), eager(headlessOptions(dirB.path));
+    auto both = [&](auto step) {
+      step(lazy);
+      step(eager);
+      eager.pagePixels(0);
+      eager.pagePixels(1);
+    };
+    both([&](Platform& p) { p.setTextRows(rows); });
+    const int h = lazy.cellHeight(), last = rows;
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += static_cast<char>('#' + (c * 11) % 88);
+    auto rowBox = [h](Platform& p, int row, int colour) { p.box(0, (row - 1) * h, 639, row * h - 1, colour); };
+    both([&](Platform& p) { p.printAt(3, 1, text, 14, 1); });
+    both([&](Platform& p) { rowBox(p, 3, 12); });
+    both([&](Platform& p) { rowBox(p, 3, 10); });                         // the later box wins
+    both([&](Platform& p) { p.printAt(3, 1, "ab", 15, 4); });             // covers the left side there
+    both([&](Platform& p) { p.line(0, 2 * h + 3, 639, 2 * h + 3, 9); });  // across both sides
+    both([&](Platform& p) { p.box(3, 2 * h + 1, 637, 4 * h - 2, 13); });  // part-way into cells, two rows
+    both([&](Platform& p) { p.printAt(4, 70, "tail", 11, 0); });
+    both([&](Platform& p) { p.box(0, 3 * h, 5, 4 * h - 1, 3, 0xF0F0); });  // a dashed box draws the cells first
+    for (int i = 0; i < 20; ++i) {  // more lines than a row keeps, between prints of a few cells
+      both([&](Platform& p) { p.printAt(5, 1 + i * 3, "xy", 2 + i % 13, 0); });
+      both([&](Platform& p) { p.box(i * 16, 4 * h + i % 5, i * 16 + 9 + i, 5 * h - 1 - i % 3, 1 + i % 15); });
+    }
+    both([&](Platform& p) { p.setPages(1, 0); });
+    both([&](Platform& p) { p.printAt(3, 1, text, 6, 2); });
+    both([&](Platform& p) { rowBox(p, 3, 5); });
+    both([&](Platform& p) { p.setPages(0, 0); });
+    both([&](Platform& p) { p.printAt(3, 5, "page", 7, 1); });
+    both([&](Platform& p) { p.printAt(last, 1, text, 14, 1); });
+    both([&](Platform& p) { p.box(0, (last - 1) * h, 639, last * h - 2, 11); });  // the bottom row's box
+    both([&](Platform& p) {
+      p.locate(last, 80);
+      p.print("", true);  // scrolls the boxed row up
+    });
+    both([&](Platform& p) { p.printAt(last, 1, text.substr(0, 40), 10, 1); });
+    both([&](Platform& p) { p.box(0, (last - 1) * h, 639, last * h - 2, 12); });
+    for (int page : {0, 1}) {
+      both([&](Platform& p) { p.setPages(page, page); });
+      EXPECT_TRUE(lazy.pagePixels(page) == eager.pagePixels(page)) << rows << " rows, page " << page;
+      EXPECT_EQ(picture(lazy, 0, 0, 639, 6 * h), picture(eager, 0, 0, 639, 6 * h)) << rows << " rows, page " << page;
+      EXPECT_EQ(picture(lazy, 0, (last - 2) * h, 639, last * h - 1),
+                picture(eager, 0, (last - 2) * h, 639, last * h - 1))
+          << rows << " rows, page " << page;
+    }
+  }
+}
+
+// A solid box is its four sides as lines.
+TEST(TextScreenLines, SolidBoxIsItsFourSides) {
+  TempDir dirA, dirB;
+  Platform boxed(headlessOptions(dirA.path)), lined(headlessOptions(dirB.path));
+  boxed.box(600, 300, 10, 20, 12);
+  lined.line(10, 20, 600, 20, 12);
+  lined.line(600, 20, 600, 300, 12);
+  lined.line(600, 300, 10, 300, 12);
+  lined.line(10, 300, 10, 20, 12);
+  boxed.box(5, 5, 9, 6, 3);  // two rows, no side between them
+  lined.line(5, 5, 9, 5, 3);
+  lined.line(5, 6, 9, 6, 3);
+  EXPECT_EQ(boxed.pagePixels(0), lined.pagePixels(0));
+}
