@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -129,6 +130,7 @@ struct Platform::Impl {
   bool quit = false;
   int quitHolds = 0;  // holdQuit calls not yet released
   std::mt19937_64 random{0};
+  std::optional<uint64_t> pendingSeed;  // the seed randomize() gave, not yet taken by rnd()
 
   // Helpers used across the implementation files.
   int colourOf(int colour) const;
