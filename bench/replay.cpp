@@ -1,10 +1,13 @@
 // A million monitor lines (the real frames of the shared traffic capture, repeated; a few
 // synthetic lines when it is not there) replayed through the TNC simulator on the virtual clock,
-// from start-up to the last line: the lines per second of wall time.
+// from start-up to the last line: the lines per second of wall time. Nothing is turned off: the
+// station writes its beacon logs and track histories (about 2,600 files) as it would on the air.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,8 +51,8 @@ double writeCapture(const std::filesystem::path& path) {
   return air;
 }
 
-void BM_ReplayMillionLines(benchmark::State& state) {
-  std::filesystem::path dir = TestStation::makeStationDir();
+// The replay into the station directory `dir` (made with its SYSTEM/ MAPS/ BAKS/ HSTS/ LOGS/).
+void replayInto(benchmark::State& state, const std::filesystem::path& dir) {
   copyDemoStation(dir);
   double air = writeCapture(dir / "CAPTURES" / "MILLION.CAP");
   PlatformOptions options = TestStation::options(dir, "2026-12-20T14:32:00", "VGA", "");
@@ -66,6 +69,9 @@ void BM_ReplayMillionLines(benchmark::State& state) {
     lost = sim ? static_cast<double>(sim->linesLost()) : -1;
     unfinished = sim && sim->secondsToNextOutput() < 1e300 ? 1 : 0;
   }
+  state.counters["files_written"] =
+      static_cast<double>(std::distance(std::filesystem::directory_iterator(dir / "LOGS"), {}) +
+                          std::distance(std::filesystem::directory_iterator(dir / "HSTS"), {}));
   std::filesystem::remove_all(dir);
   state.counters["lines_lost"] = lost;
   state.counters["replay_unfinished"] = unfinished;
@@ -74,6 +80,25 @@ void BM_ReplayMillionLines(benchmark::State& state) {
   benchGoal(state, "goal_lines_per_second", 500000);
   state.counters["station_days"] = air / 86400;
 }
+
+// On the disk of the temporary directory: every beacon log and track history written is synced
+// to it, as the station does.
+void BM_ReplayMillionLines(benchmark::State& state) { replayInto(state, TestStation::makeStationDir()); }
 BENCHMARK(BM_ReplayMillionLines)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The same with the station directory in memory (/dev/shm), where a sync waits for no disk: the
+// files are written as before, and the difference to the figure above is the time spent waiting
+// for the disk.
+void BM_ReplayMillionLinesFolderInMemory(benchmark::State& state) {
+  std::string pattern = "/dev/shm/tarn-bench-XXXXXX";
+  if (!std::filesystem::is_directory("/dev/shm") || !mkdtemp(pattern.data())) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  std::filesystem::path dir(pattern);
+  for (const char* sub : {"SYSTEM", "MAPS", "BAKS", "HSTS", "LOGS"}) std::filesystem::create_directories(dir / sub);
+  replayInto(state, dir);
+}
+BENCHMARK(BM_ReplayMillionLinesFolderInMemory)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

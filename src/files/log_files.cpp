@@ -50,11 +50,13 @@ bool writeLogFile(Station& st, const LogFileKind& kind, const std::string& name,
     return false;
   }
   std::vector<std::string> lines;
-  if (p.fileSize(path) > kMaxStationFileBytes) {
+  long long size = p.fileSize(path);
+  if (size > kMaxStationFileBytes) {
     notWritten(st, kind, "a larger file " + path + " is in the way", failed);
     return false;
   }
-  p.readLines(path, lines);
+  // Records written earlier in the same minute go first; a new name has none.
+  if (size >= 0) p.readLines(path, lines);
   for (const std::string& record : records) lines.push_back(rtrim(record));
   if (!p.writeLines(path, lines)) {
     notWritten(st, kind, writeFailureText(st, path), failed);

@@ -178,10 +178,16 @@ void Platform::randomize(double seed) {
   uint64_t bits = 0;
   static_assert(sizeof bits == sizeof seed);
   std::memcpy(&bits, &seed, sizeof bits);
-  impl_->random.seed(bits);
+  // Seeding the generator costs more than the few numbers drawn between two seeds: it is seeded
+  // when the next number is drawn.
+  impl_->pendingSeed = bits;
 }
 
 double Platform::rnd() {
   // 53 random bits make a double in [0, 1) with every value equally likely.
+  if (impl_->pendingSeed) {
+    impl_->random.seed(*impl_->pendingSeed);
+    impl_->pendingSeed.reset();
+  }
   return static_cast<double>(impl_->random() >> 11) * (1.0 / 9007199254740992.0);
 }

@@ -7,6 +7,8 @@
 // rows of exactly 80 characters; the text cursor stays on row 1..textRows, column 1..81 (81 means
 // the next character printed wraps first).
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,7 +17,9 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <optional>
 #include <random>
+#include <unordered_map>
 
 #include "platform/platform.h"
 
@@ -152,10 +156,24 @@ struct Platform::Impl {
   // write is made to meet (failFileWrites; 0 none).
   int writeError = 0;
   int injectedWriteError = 0;
+  // The entries of the directories searched for a name without regard to case, by host path, so
+  // that looking up a new file's name does not read its whole directory again (station_files.cpp
+  // keeps them matching the directories).
+  struct DirectoryListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};  // the directory's times when `byUpper` was last known to match it
+    timespec changed{};
+    std::chrono::steady_clock::time_point read{};  // when the directory was last read whole
+    // Each upper-case name with its entries in sorted order.
+    std::unordered_map<std::string, std::vector<std::string>> byUpper;
+  };
+  std::unordered_map<std::string, DirectoryListing> listings;
 
   bool quit = false;
   int quitHolds = 0;  // holdQuit calls not yet released
   std::mt19937_64 random{0};
+  std::optional<uint64_t> pendingSeed;  // the seed randomize() gave, not yet taken by rnd()
 
   // Helpers used across the implementation files.
   // The colour index `colour` stands for in the current mode.

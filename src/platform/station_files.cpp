@@ -70,17 +70,138 @@ std::vector<std::string> directoryNames(const std::string& dir) {
   return names;
 }
 
-// The entry of `dir` that is `part` without regard to case; an exact match wins.
-std::string matchEntry(const std::string& dir, const std::string& part) {
+using Listing = Platform::Impl::DirectoryListing;
+
+// A listing is trusted this long after the directory was read whole. Within it, a change to the
+// directory shows in its times; but two changes within one tick of the file system's clock can
+// leave the same times, so one made by another program just after the listing was last
+// brought up to date shows only once the listing is read again.
+constexpr auto kListingTrusted = std::chrono::seconds(1);
+// Directories whose listings are kept; more are forgotten together.
+constexpr size_t kListingsKept = 32;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool matches(const Listing& listing, const struct stat& info) {
+  return listing.device == info.st_dev && listing.inode == info.st_ino && sameTime(listing.modified, info.st_mtim) &&
+         sameTime(listing.changed, info.st_ctim);
+}
+
+void noteState(Listing& listing, const struct stat& info) {
+  listing.device = info.st_dev;
+  listing.inode = info.st_ino;
+  listing.modified = info.st_mtim;
+  listing.changed = info.st_ctim;
+}
+
+void addEntry(Listing& listing, const std::string& name) {
+  std::vector<std::string>& entries = listing.byUpper[upperCase(name)];
+  auto at = std::lower_bound(entries.begin(), entries.end(), name);
+  if (at == entries.end() || *at != name) entries.insert(at, name);
+}
+
+void removeEntry(Listing& listing, const std::string& name) {
+  auto found = listing.byUpper.find(upperCase(name));
+  if (found == listing.byUpper.end()) return;
+  std::vector<std::string>& entries = found->second;
+  entries.erase(std::remove(entries.begin(), entries.end(), name), entries.end());
+  if (entries.empty()) listing.byUpper.erase(found);
+}
+
+// The listing of `dir` when it still matches the directory and is trusted, else null.
+Listing* currentListing(Platform::Impl& p, const std::string& dir) {
+  auto found = p.listings.find(dir);
+  if (found == p.listings.end()) return nullptr;
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0 || !matches(found->second, info) ||
+      std::chrono::steady_clock::now() - found->second.read >= kListingTrusted) {
+    return nullptr;
+  }
+  return &found->second;
+}
+
+// The listing of `dir`, read again unless current; null when the directory cannot be read.
+Listing* listingOf(Platform::Impl& p, const std::string& dir) {
+  if (Listing* current = currentListing(p, dir)) return current;
+  p.listings.erase(dir);
+  struct stat info;
+  // The times are taken before the entries: a change made while they are read shows next time.
+  if (stat(dir.c_str(), &info) != 0) return nullptr;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  if (p.listings.size() >= kListingsKept) p.listings.clear();
+  Listing& listing = p.listings[dir];
+  noteState(listing, info);
+  listing.read = std::chrono::steady_clock::now();
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") listing.byUpper[upperCase(name)].push_back(std::move(name));
+  }
+  closedir(d);
+  for (auto& [upper, entries] : listing.byUpper) std::sort(entries.begin(), entries.end());
+  return &listing;
+}
+
+// The entry of `dir` that is `part` without regard to case; an exact match wins, else the first
+// in sorted order.
+std::string matchEntry(Platform::Impl& p, const std::string& dir, const std::string& part) {
   struct stat info;
   if (lstat((dir + "/" + part).c_str(), &info) == 0) return part;
-  std::string wanted = upperCase(part);
-  std::vector<std::string> names = directoryNames(dir);
-  std::sort(names.begin(), names.end());
-  for (const auto& name : names) {
-    if (upperCase(name) == wanted) return name;
+  Listing* listing = listingOf(p, dir);
+  if (!listing) return "";
+  auto found = listing->byUpper.find(upperCase(part));
+  return found == listing->byUpper.end() ? "" : found->second.front();
+}
+
+// The directory part and the name part of a host path.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Runs `change`, which makes the entry `added` or removes the entry `removed` (either may be
+// "") of `dir`, and returns what it returns. A listing of `dir` that was current before is brought
+// up to date when the change succeeded, else forgotten.
+template <typename Change>
+bool changeEntries(Platform::Impl& p, const std::string& dir, const std::string& removed, const std::string& added,
+                   Change change) {
+  Listing* listing = currentListing(p, dir);
+  bool ok = change();
+  if (!listing) return ok;
+  struct stat info;
+  if (!ok || stat(dir.c_str(), &info) != 0) {
+    p.listings.erase(dir);
+    return ok;
   }
-  return "";
+  if (!removed.empty()) removeEntry(*listing, removed);
+  if (!added.empty()) addEntry(*listing, added);
+  noteState(*listing, info);
+  return ok;
+}
+
+// The system's calls that make or remove entries, keeping the listings current.
+int createFile(Platform::Impl& p, const std::string& path, int flags) {
+  auto [dir, name] = splitPath(path);
+  int fd = -1;
+  changeEntries(p, dir, "", name, [&] { return (fd = ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0644)) >= 0; });
+  return fd;
+}
+
+bool renameFile(Platform::Impl& p, const std::string& from, const std::string& to) {
+  auto [dir, name] = splitPath(to);
+  return changeEntries(p, dir, splitPath(from).second, name,
+                       [&] { return std::rename(from.c_str(), to.c_str()) == 0; });
+}
+
+bool unlinkFile(Platform::Impl& p, const std::string& path) {
+  auto [dir, name] = splitPath(path);
+  return changeEntries(p, dir, name, "", [&] { return ::unlink(path.c_str()) == 0; });
+}
+
+bool makeDir(Platform::Impl& p, const std::string& path) {
+  auto [dir, name] = splitPath(path);
+  return changeEntries(p, dir, "", name, [&] { return ::mkdir(path.c_str(), 0755) == 0; });
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -142,7 +263,7 @@ std::string Platform::hostPath(std::string_view dosName) const {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   bool found = true;
   for (const auto& part : dosComponents(dosName)) {
-    std::string entry = found ? matchEntry(path, part) : "";
+    std::string entry = found ? matchEntry(*impl_, path, part) : "";
     if (entry.empty()) {
       found = false;
       entry = part;
@@ -195,7 +316,7 @@ bool Platform::writeLines(std::string_view dosName, const std::vector<std::strin
     return false;
   }
   std::string temporary = path + ".tarn-new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = createFile(*impl_, temporary, O_WRONLY | O_TRUNC);
   if (fd < 0) {
     impl_->writeError = errno;
     return false;
@@ -206,9 +327,9 @@ bool Platform::writeLines(std::string_view dosName, const std::vector<std::strin
     impl_->writeError = errno;
     ok = false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (ok && renameFile(*impl_, temporary, path)) return true;
   if (ok) impl_->writeError = errno;
-  ::unlink(temporary.c_str());
+  unlinkFile(*impl_, temporary);
   return false;
 }
 
@@ -217,7 +338,7 @@ bool Platform::makeDirectory(std::string_view dosName) const {
   if (impl_->writeError != 0) return false;
   std::string path = hostPath(dosName);
   if (isDirectory(path)) return true;
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  if (makeDir(*impl_, path)) return true;
   impl_->writeError = errno;
   return false;
 }
@@ -234,8 +355,7 @@ bool Platform::lastWriteDirectoryUnwritable() const {
 void Platform::failFileWrites(int error) { impl_->injectedWriteError = error; }
 
 bool Platform::appendLines(std::string_view dosName, const std::vector<std::string>& lines) const {
-  std::string path = hostPath(dosName);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = createFile(*impl_, hostPath(dosName), O_WRONLY | O_APPEND);
   if (fd < 0) return false;
   bool ok = writeAll(fd, crlfText(lines));
   return ::close(fd) == 0 && ok;
@@ -243,7 +363,7 @@ bool Platform::appendLines(std::string_view dosName, const std::vector<std::stri
 
 bool Platform::removeFile(std::string_view dosName) const {
   std::string path = hostPath(dosName);
-  return isRegularFile(path) && ::unlink(path.c_str()) == 0;
+  return isRegularFile(path) && unlinkFile(*impl_, path);
 }
 
 std::vector<std::string> Platform::listFiles(std::string_view dosPattern) const {

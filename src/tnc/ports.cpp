@@ -59,11 +59,13 @@ void clearNoticeOf(Station& st, const std::string& portName) {
   if (shown) erasePortNotice(st);
 }
 
-void watchPort(Station& st, SerialPort* port, const std::string& portName, bool& up) {
+// `name` is the port's configured name; the label is made only when there is something to say.
+void watchPort(Station& st, SerialPort* port, const std::string& name, bool& up) {
   if (!port) return;
   bool now = port->connected();
   if (now == up) return;
   up = now;
+  std::string portName = portLabel(name);
   if (!now) {
     std::string why = port->trouble();
     reportPortTrouble(st, portName, port->description(), "lost", why.empty() ? "gone" : why);
@@ -82,8 +84,9 @@ void setUpTnc(Station& st) {
 // waiting longer, up to a minute. True when it opened this time.
 bool retryOpen(Station& st, const std::string& portName, const std::string& baud, bool isTnc,
                std::unique_ptr<SerialPort>& port, std::string& openError, double& retryTime, double& retryDelay) {
+  if (port || openError.empty()) return false;
   int n = comPortNumber(portName);
-  if (port || openError.empty() || n == 0) return false;
+  if (n == 0) return false;
   double now = st.platform.timer();
   // A retry time past midnight is still ahead, not long gone.
   if (now < retryTime && retryTime - now <= 60) return false;
@@ -196,10 +199,10 @@ void reportPortOpened(Station& st, const std::string& portName, const std::strin
 void watchPorts(Station& st) {
   PortState& p = st.ports;
   retryTncOpen(st);
-  watchPort(st, p.tnc.get(), portLabel(p.tncPortName), p.tncUp);
+  watchPort(st, p.tnc.get(), p.tncPortName, p.tncUp);
   setUpRemadeTnc(st);
   retryAuxOpen(st);
-  watchPort(st, p.aux.get(), portLabel(p.auxPortName), p.auxUp);
+  watchPort(st, p.aux.get(), p.auxPortName, p.auxUp);
 }
 
 void noteDroppedFrames(Station& st) {

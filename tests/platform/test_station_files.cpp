@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "platform_fixture.h"
 
 namespace {
@@ -64,6 +67,55 @@ TEST_F(StationFiles, ListsFilesMatchingADosPattern) {
   EXPECT_EQ(p.listFiles("MAPS\\*.*").size(), 4u);
   EXPECT_EQ(p.listFiles("MAPS\\?SA.*"), (std::vector<std::string>{"usa.MAP"}));
   EXPECT_TRUE(p.listFiles("NOWHERE\\*.*").empty());
+}
+
+// The folder's own times must move on before another program's change can show in them.
+void letTheFolderClockMove() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+TEST_F(StationFiles, NamesFollowTheFilesTheStationMakesAndRemoves) {
+  std::string logs = (dir.path / "LOGS").string();
+  for (const char* name : {"LOGS/keep.log", "LOGS/bl1.LOG", "LOGS/Bl1.log"}) write(name, "");
+  // Of two spellings the first in sorted order is taken, and the other once it is gone.
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/Bl1.log");
+  ASSERT_TRUE(p.removeFile("LOGS\\BL1.LOG"));
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/bl1.LOG");
+  ASSERT_TRUE(p.removeFile("LOGS\\BL1.LOG"));
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/BL1.LOG");
+  EXPECT_FALSE(p.fileExists("LOGS\\BL1.LOG"));
+  ASSERT_TRUE(p.writeLines("LOGS\\bl1.log", {"a"}));
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/bl1.log");
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG.TARN-NEW"), logs + "/BL1.LOG.TARN-NEW");  // no temporary is left
+  ASSERT_TRUE(p.appendLines("LOGS\\new.txt", {"b"}));
+  EXPECT_EQ(p.hostPath("LOGS\\NEW.TXT"), logs + "/new.txt");
+  ASSERT_TRUE(p.makeDirectory("logs\\Old"));
+  EXPECT_EQ(p.hostPath("LOGS\\OLD\\X.LOG"), logs + "/Old/X.LOG");
+  // A write that fails leaves the names as they are.
+  fs::create_directories(dir.path / "LOGS/bl2.log.tarn-new");
+  EXPECT_FALSE(p.writeLines("LOGS\\bl2.log", {"c"}));
+  EXPECT_EQ(p.hostPath("LOGS\\BL2.LOG"), logs + "/BL2.LOG");
+  EXPECT_EQ(p.hostPath("LOGS\\BL2.LOG.TARN-NEW"), logs + "/bl2.log.tarn-new");
+}
+
+TEST_F(StationFiles, NamesFollowFilesOtherProgramsMakeAndRemove) {
+  std::string logs = (dir.path / "LOGS").string();
+  write("LOGS/keep.log", "");
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/BL1.LOG");
+  letTheFolderClockMove();
+  write("LOGS/bl1.log", "x");
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/bl1.log");
+  ASSERT_TRUE(p.writeLines("LOGS\\BL1.LOG", {"y"}));
+  EXPECT_EQ(slurp(dir.path / "LOGS/bl1.log"), "y\r\n");
+  letTheFolderClockMove();
+  fs::rename(dir.path / "LOGS/bl1.log", dir.path / "LOGS/Bl1.log");
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/Bl1.log");
+  letTheFolderClockMove();
+  fs::remove(dir.path / "LOGS/Bl1.log");
+  EXPECT_FALSE(p.fileExists("LOGS\\BL1.LOG"));
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/BL1.LOG");
+  // A folder put in the place of the one looked at.
+  fs::rename(dir.path / "LOGS", dir.path / "GONE");
+  write("LOGS/BL1.log", "z");
+  EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/BL1.log");
 }
 
 }  // namespace

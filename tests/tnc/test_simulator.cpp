@@ -277,6 +277,36 @@ TEST(Capture, FileIsReplayedAsItFallsDue) {
   EXPECT_FALSE(openCapture(path, error));
 }
 
+// A file read a block at a time gives the lines the whole text gives: lines running on from one
+// block into the next, a CR LF split between two blocks, and a last line without an ending.
+TEST(Capture, FileReadInBlocksGivesEveryLineWhole) {
+  std::string text;
+  for (int i = 0; text.size() < 65536 - 200; ++i) {
+    text +=
+        "K" + std::to_string(i) + ">TARN:" + std::string(static_cast<size_t>(i % 97), 'x') + (i % 2 ? "\r\n" : "\n");
+  }
+  text += "S>TARN:" + std::string(65535 - text.size() - 7, 's') + "\r\n";  // its CR ends the first block
+  ASSERT_EQ(text[65535], '\r');
+  for (int i = 0; text.size() < 3 * 65536 + 100; ++i)
+    text += "L" + std::to_string(i) + ">TARN:long " + std::string(900, 'y') + "\n";
+  text += "#wait 2\nE>TARN:no ending";
+  std::string path = (std::filesystem::temp_directory_path() / ("tarn-blocks-" + std::to_string(getpid()))).string();
+  std::ofstream(path, std::ios::binary) << text;
+
+  std::vector<CaptureStep> whole, read;
+  std::string error;
+  ASSERT_TRUE(parseCapture(text, whole, error)) << error;
+  ASSERT_TRUE(loadCapture(path, read, error)) << error;
+  std::filesystem::remove(path);
+  ASSERT_EQ(read.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_EQ(read[i].kind, whole[i].kind) << i;
+    ASSERT_EQ(read[i].text, whole[i].text) << i;
+    ASSERT_EQ(read[i].seconds, whole[i].seconds) << i;
+  }
+  EXPECT_EQ(whole.back().text, "E>TARN:no ending");
+}
+
 TEST(Capture, ShippedDemoCaptureRunsAboutAnHourAndLoops) {
   std::vector<CaptureStep> steps;
   std::string error;

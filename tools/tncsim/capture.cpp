@@ -1,6 +1,7 @@
 // Reading capture files: the monitor traffic the simulator replays.
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -42,11 +43,16 @@ bool readSeconds(std::string_view text, double& seconds) {
   return true;
 }
 
-// Takes one line of the file (its ending already removed) into `steps`.
-bool takeLine(std::string_view line, int lineNumber, std::vector<CaptureStep>& steps, std::string& error) {
+// Reads one line of the file (its ending already removed) into `step`; `taken` says whether the
+// line is a step at all (blank lines and comments are not). False, with `error` set, for a bad one.
+bool readStep(std::string_view line, int lineNumber, CaptureStep& step, bool& taken, std::string& error) {
+  taken = false;
   if (line.empty()) return true;
   if (line.front() != '#') {
-    steps.push_back({CaptureStep::Line, std::string(line), 0});
+    step.kind = CaptureStep::Line;
+    step.text.assign(line);
+    step.seconds = 0;
+    taken = true;
     return true;
   }
   std::string_view directive = line.substr(1);
@@ -56,13 +62,28 @@ bool takeLine(std::string_view line, int lineNumber, std::vector<CaptureStep>& s
       error = "line " + std::to_string(lineNumber) + ": bad #wait (want #wait SECONDS)";
       return false;
     }
-    steps.push_back({CaptureStep::Wait, "", seconds});
+    step.kind = CaptureStep::Wait;
+    step.text.clear();
+    step.seconds = seconds;
+    taken = true;
     return true;
   }
   if (startsWithWord(directive, "loop") && trimBlanks(directive.substr(4)).empty()) {
-    steps.push_back({CaptureStep::Loop, "", 0});
+    step.kind = CaptureStep::Loop;
+    step.text.clear();
+    step.seconds = 0;
+    taken = true;
   }
   return true;  // any other "#" line is a comment
+}
+
+// Takes one line of the file (its ending already removed) into `steps`.
+bool takeLine(std::string_view line, int lineNumber, std::vector<CaptureStep>& steps, std::string& error) {
+  CaptureStep step;
+  bool taken = false;
+  if (!readStep(line, lineNumber, step, taken, error)) return false;
+  if (taken) steps.push_back(std::move(step));
+  return true;
 }
 
 }  // namespace
@@ -87,82 +108,139 @@ bool parseCapture(std::string_view text, std::vector<CaptureStep>& steps, std::s
 
 namespace {
 
-// Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
-template <typename Take>
-bool readCaptureFile(const std::string& path, std::string& error, Take take) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read capture file " + path;
-    return false;
-  }
-  std::string line;
-  std::vector<CaptureStep> step;
-  for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    step.clear();
-    if (!takeLine(line, lineNumber, step, error)) {
-      error = path + ", " + error;
-      return false;
-    }
-    if (!step.empty()) take(std::move(step.front()));
-  }
-  return true;
-}
-
-// A capture replayed straight from its file: only the next few steps are held.
-class CaptureFile : public CaptureSource {
+// The lines of a file, read a block at a time; a line is valid until the next one is read.
+class FileLines {
  public:
-  static constexpr size_t kReadAhead = 64;
+  static constexpr size_t kBlock = 65536;
 
-  explicit CaptureFile(const std::string& path) : in_(path, std::ios::binary) {}
+  explicit FileLines(const std::string& path) : in_(path, std::ios::binary), block_(kBlock) {}
+  bool opened() const { return static_cast<bool>(in_); }
 
-  const CaptureStep* peek() override {
-    if (pos_ == ahead_.size()) fill();
-    return pos_ < ahead_.size() ? &ahead_[pos_] : nullptr;
-  }
-  void next() override {
-    if (pos_ < ahead_.size()) ++pos_;
-  }
-  void rewind() override {
-    in_.clear();
-    in_.seekg(0);
-    lineNumber_ = 0;
-    ahead_.clear();
-    pos_ = 0;
-  }
-
- private:
-  // Reads the next steps. A line that turns bad after the file was checked (the file changed
-  // under the replay) ends the pass there.
-  void fill() {
-    ahead_.clear();
-    pos_ = 0;
-    std::string line;
-    std::string error;
-    while (ahead_.size() < kReadAhead && std::getline(in_, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!takeLine(line, ++lineNumber_, ahead_, error)) {
-        in_.setstate(std::ios::eofbit);
-        return;
+  // The next line without its LF (and the CR before it); false at the end of the file. A last
+  // line without an ending is a line too.
+  bool next(std::string_view& line) {
+    carried_.clear();
+    for (;;) {
+      if (pos_ < end_) {
+        const char* start = block_.data() + pos_;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+        if (lf) {
+          size_t length = static_cast<size_t>(lf - start);
+          pos_ += length + 1;
+          if (carried_.empty()) {
+            line = std::string_view(start, length);
+          } else {
+            carried_.append(start, length);
+            line = carried_;
+          }
+          if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+          return true;
+        }
+        carried_.append(start, end_ - pos_);
+        pos_ = end_;
+      }
+      if (!fill()) {
+        if (carried_.empty()) return false;
+        line = carried_;
+        if (line.back() == '\r') line.remove_suffix(1);
+        return true;
       }
     }
   }
 
+  void rewind() {
+    in_.clear();
+    in_.seekg(0);
+    pos_ = end_ = 0;
+  }
+
+ private:
+  bool fill() {
+    pos_ = end_ = 0;
+    if (!in_) return false;
+    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    end_ = static_cast<size_t>(in_.gcount());
+    return end_ > 0;
+  }
+
   std::ifstream in_;
+  std::vector<char> block_;
+  size_t pos_ = 0, end_ = 0;
+  std::string carried_;  // the start of a line that runs on into the next block
+};
+
+// Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
+template <typename Take>
+bool readCaptureFile(const std::string& path, std::string& error, Take take) {
+  FileLines lines(path);
+  if (!lines.opened()) {
+    error = "cannot read capture file " + path;
+    return false;
+  }
+  std::string_view line;
+  CaptureStep step;
+  for (int lineNumber = 1; lines.next(line); ++lineNumber) {
+    bool taken = false;
+    if (!readStep(line, lineNumber, step, taken, error)) {
+      error = path + ", " + error;
+      return false;
+    }
+    if (taken) take(step);
+  }
+  return true;
+}
+
+// A capture replayed straight from its file: only the next step is held.
+class CaptureFile : public CaptureSource {
+ public:
+  explicit CaptureFile(const std::string& path) : lines_(path) {}
+
+  const CaptureStep* peek() override {
+    if (!held_) held_ = readNext();
+    return held_ ? &step_ : nullptr;
+  }
+  void next() override {
+    peek();
+    held_ = false;
+  }
+  void rewind() override {
+    lines_.rewind();
+    lineNumber_ = 0;
+    held_ = false;
+    ended_ = false;
+  }
+
+ private:
+  // Reads the next step. A line that turns bad after the file was checked (the file changed
+  // under the replay) ends the pass there.
+  bool readNext() {
+    std::string_view line;
+    std::string error;
+    while (!ended_ && lines_.next(line)) {
+      bool taken = false;
+      if (!readStep(line, ++lineNumber_, step_, taken, error)) break;
+      if (taken) return true;
+    }
+    ended_ = true;
+    return false;
+  }
+
+  FileLines lines_;
   int lineNumber_ = 0;
-  std::vector<CaptureStep> ahead_;
-  size_t pos_ = 0;
+  CaptureStep step_;
+  bool held_ = false;
+  bool ended_ = false;  // the pass has no more steps
 };
 
 }  // namespace
 
 bool loadCapture(const std::string& path, std::vector<CaptureStep>& steps, std::string& error) {
   steps.clear();
-  return readCaptureFile(path, error, [&](CaptureStep&& step) { steps.push_back(std::move(step)); });
+  return readCaptureFile(path, error, [&](const CaptureStep& step) { steps.push_back(step); });
 }
 
 std::unique_ptr<CaptureSource> openCapture(const std::string& path, std::string& error) {
   // The whole file is checked first, so that a bad line is reported at start, not met mid-replay.
-  if (!readCaptureFile(path, error, [](CaptureStep&&) {})) return nullptr;
+  if (!readCaptureFile(path, error, [](const CaptureStep&) {})) return nullptr;
   return std::make_unique<CaptureFile>(path);
 }

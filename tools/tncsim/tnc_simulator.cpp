@@ -42,6 +42,7 @@ void TncSimulator::setCapture(std::unique_ptr<CaptureSource> source) {
   captureTime_ = now_;
   loopStartTime_ = now_;
   replaying_ = capture_ && capture_->peek();
+  dueKnown_ = false;
 }
 
 std::string TncSimulator::unproto() const {
@@ -142,17 +143,15 @@ void TncSimulator::deliverCaptureStep() {
 
 double TncSimulator::secondsToNextOutput() {
   advance();
-  double due = std::numeric_limits<double>::infinity();
-  double captureDue = 0;
-  if (nextCaptureTime(captureDue)) due = captureDue;
-  for (const Echo& echo : echoes_) due = std::min(due, echo.time);
-  return due - now_;
+  return due_ - now_;
 }
 
 // Brings the TNC up to the clock: every capture line and digipeated echo due by now is printed,
 // in the order of their times.
 void TncSimulator::advance() {
   if (clock_) now_ = std::max(now_, clock_());
+  // Until the next line or echo is due there is nothing to print.
+  if (dueKnown_ && now_ < due_) return;
   for (int steps = 0;; ++steps) {
     if (steps == kStepBudget) {
       // A capture of countless tiny steps far behind the clock: what it would still print is lost
@@ -161,11 +160,17 @@ void TncSimulator::advance() {
       loopStartTime_ = std::min(loopStartTime_, captureTime_ - 1);
     }
     double captureDue = 0;
-    bool haveCapture = nextCaptureTime(captureDue) && captureDue <= now_;
+    bool replaying = nextCaptureTime(captureDue);
+    bool haveCapture = replaying && captureDue <= now_;
     auto echo =
         std::min_element(echoes_.begin(), echoes_.end(), [](const Echo& a, const Echo& b) { return a.time < b.time; });
     bool haveEcho = echo != echoes_.end() && echo->time <= now_;
-    if (!haveCapture && !haveEcho) return;
+    if (!haveCapture && !haveEcho) {
+      due_ = replaying ? captureDue : std::numeric_limits<double>::infinity();
+      if (echo != echoes_.end()) due_ = std::min(due_, echo->time);
+      dueKnown_ = true;
+      return;
+    }
     if (haveEcho && (!haveCapture || echo->time <= captureDue)) {
       std::string line = echo->line;
       echoes_.erase(echo);
@@ -255,6 +260,7 @@ void TncSimulator::hear(double delay, const std::string& source, const std::stri
   for (size_t i = 0; i < unprotoDigis_.size(); ++i) line += "," + unprotoDigis_[i] + (i == 0 ? "*" : "");
   line += ":" + text;
   echoes_.push_back({now_ + delay, line});
+  dueKnown_ = false;
 }
 
 // Sends one frame; heard back through the first digipeater of the path, if there is one.

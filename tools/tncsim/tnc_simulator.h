@@ -137,6 +137,10 @@ class TncSimulator {
   double captureTime_ = 0;     // when the previous capture step finished
   double loopStartTime_ = -1;  // captureTime_ when the current pass started
   bool replaying_ = false;
+  // When the next capture step or echo is due (infinity when none is), while `dueKnown_`: set
+  // when the TNC is brought up to the clock, unknown again when a step or an echo is added.
+  double due_ = 0;
+  bool dueKnown_ = false;
   std::vector<std::string> framesSent_;
   std::vector<std::string> commandsTaken_;
   long linesLost_ = 0;
