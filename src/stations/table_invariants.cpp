@@ -14,9 +14,8 @@ namespace {
 bool within(int value, int low, int high) { return value >= low && value <= high; }
 
 // The first record of rows first..last whose width is not `width`, or -1.
-template <size_t N>
-int wrongWidth(const std::array<std::string, N>& table, int first, int last, int width) {
-  for (int i = first; i <= last && i < static_cast<int>(N); ++i) {
+int wrongWidth(const auto& table, int first, int last, int width) {
+  for (int i = first; i <= last && i < static_cast<int>(table.size()); ++i) {
     if (static_cast<int>(table[i].size()) != width) return i;
   }
   return -1;
