@@ -6,7 +6,8 @@
 // below is one table of named fields (record_fields.h); code reads and writes records through
 // those names, and a bare column number is left only where a range has no meaning of its own.
 //
-// The stations folder: these tables, their maintenance (list_maintenance.h), the position text of
+// The stations folder: these tables (the big ones keep their rows in a RecordTable,
+// record_table.h), their maintenance (list_maintenance.h), the position text of
 // records (position_text.h), the list screens (list_screens.h) and the commands on one station
 // (hooked_commands.h).
 //
