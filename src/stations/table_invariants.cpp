@@ -83,7 +83,19 @@ void checkTableInvariants(const Station& st) {
 #endif
 }
 
-TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_exceptions()) {
+namespace {
+
+#ifndef NDEBUG
+constexpr bool checkedBuild = true;
+#else
+constexpr bool checkedBuild = false;
+#endif
+
+}  // namespace
+
+// Only a checked build looks at the tables when a commit ends, so only it counts the exceptions
+// under way (a commit opens for every list change of every received line).
+TableCommit::TableCommit(Station& st) : st_(st), exceptions_(checkedBuild ? std::uncaught_exceptions() : 0) {
   ++st.lists.openCommits;
   st.platform.holdQuit();
 }
@@ -91,5 +103,6 @@ TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_excep
 TableCommit::~TableCommit() {
   st_.platform.releaseQuit();
   --st_.lists.openCommits;
-  if (st_.lists.openCommits == 0 && std::uncaught_exceptions() == exceptions_) checkTableInvariants(st_);
+  if (checkedBuild && st_.lists.openCommits == 0 && std::uncaught_exceptions() == exceptions_)
+    checkTableInvariants(st_);
 }
