@@ -1,4 +1,4 @@
-// The commit of a report and the station lookup on a full table.
+// The commit of a report, the station lookup and additions on full tables.
 
 #include <benchmark/benchmark.h>
 
@@ -57,5 +57,28 @@ void BM_FindPositionFullTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindPositionFullTable);
+
+// A new latest station and a new beacon on full lists: record 1 of the latest list (with its
+// header and heard counts) and of the ALL list drops out and the others move down. The beacon log
+// is taken as refused, so that no file is written.
+void BM_AddToFullLists(benchmark::State& state) {
+  TestStation station;
+  Station& st = station.st;
+  st.settings.loggingEnabled = false;
+  st.files.beaconLogFailed = true;
+  st.time.receivedStamp = "201432 ";
+  st.lists.heardSlot = 3;
+  std::string beacon = padTo(call(1) + "    201432 beacon text", allWidth);
+  for (int i = 1; i <= maxAllRecords; ++i) appendAll(st, beacon);
+  for (int i = 1; i <= maxStations; ++i) addLatest(st, call(i));
+  int next = maxStations;
+  for (auto _ : state) {
+    addLatest(st, call(++next % 1000));
+    appendAll(st, beacon);
+    benchmark::DoNotOptimize(st.lists.allList[st.lists.allCount]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddToFullLists);
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 // The last record of 1..count whose first characters, upper-cased, are the answer; -1 when none.
-int lastMatch(const std::array<std::string, kTableRows>& list, int count, const std::string& answer) {
+int lastMatch(const RecordTable& list, int count, const std::string& answer) {
   int found = -1;
   int n = static_cast<int>(answer.size());
   int last = count < kTableRows ? count : kTableRows - 1;

@@ -27,56 +27,20 @@ namespace {
 
 std::string blankRecord(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
-int findIn(const std::array<std::string, kTableRows>& table, int count, std::string_view callsign10) {
-  constexpr int keyWidth = positionField::lookupKey.width;  // the same in every table
-  static_assert(keyWidth == 10);
-  PaddedText<keyWidth> key(callsign10);
-  // A key is told apart by its first eight characters, compared as one word, and the last two.
-  uint64_t keyStart;
-  std::memcpy(&keyStart, key.chars, 8);
-  const char keyEnd[2] = {key.chars[8], key.chars[9]};
-  auto matches = [&](const std::string& record) {
-    // A short record compares as if blank-padded.
-    if (record.size() < static_cast<size_t>(keyWidth)) return padTo(record, keyWidth) == key.view();
-    uint64_t start;
-    std::memcpy(&start, record.data(), 8);
-    return start == keyStart && record[8] == keyEnd[0] && record[9] == keyEnd[1];
-  };
-  // Most records are full width and start otherwise than the key: four of them are ruled out
-  // with one test, and only a group holding a possible match is looked at record by record.
-  auto maybe = [&](const std::string& record) {
-    uint64_t start = 0;
-    if (record.size() >= static_cast<size_t>(keyWidth)) std::memcpy(&start, record.data(), 8);
-    return static_cast<int>(record.size() < static_cast<size_t>(keyWidth) || start == keyStart);
-  };
-  int last = std::min(count, kTableRows - 1);
-  int i = 0;
-  for (; i + 3 <= last; i += 4) {
-    if ((maybe(table[i]) | maybe(table[i + 1]) | maybe(table[i + 2]) | maybe(table[i + 3])) == 0) continue;
-    for (int j = i; j < i + 4; ++j) {
-      if (matches(table[j])) return j;
-    }
-  }
-  for (; i <= last; ++i) {
-    if (matches(table[i])) return i;
-  }
-  return -1;
-}
-
-// Records from+1..to move down to from..to-1; record `to` keeps its text. The strings are moved
-// round rather than copied one by one.
-void shiftDownOne(std::array<std::string, kTableRows>& table, int from, int to) {
-  if (from >= to) return;
-  for (int i = from; i < to; ++i) table[i] = std::move(table[i + 1]);
-  table[to] = table[to - 1];
+// Values from+1..to of a parallel table move down to from..to-1.
+template <size_t N>
+void moveDownOne(std::array<float, N>& values, int from, int to) {
+  if (from < to) std::copy(values.begin() + from + 1, values.begin() + to + 1, values.begin() + from);
 }
 
 // Moves the heard counts of entries from+1..to down to from..to-1, in hour slots 1..lastSlot.
 void shiftHeardDown(StationTables& t, int from, int to, int lastSlot) {
   int top = std::min(to, heardEntries - 1);
   int slots = std::min(lastSlot, heardSlots - 1);
+  if (from >= top) return;
   for (int s = 1; s <= slots; ++s) {
-    for (int i = from; i < top; ++i) t.heardCount[s][i] = t.heardCount[s][i + 1];
+    auto& counts = t.heardCount[s];
+    std::copy(counts.begin() + from + 1, counts.begin() + top + 1, counts.begin() + from);
   }
 }
 
@@ -85,19 +49,19 @@ void shiftHeardDown(StationTables& t, int from, int to, int lastSlot) {
 void shiftLatestDown(Station& st, int from, int to) {
   StationTables& t = st.lists;
   int top = std::min(to, kTableRows - 1);
-  shiftDownOne(t.latestList, from, top);
-  if (!st.settings.dxMode) shiftDownOne(t.headerList, from, top);
+  t.latestList.shiftDown(from, top);
+  if (!st.settings.dxMode) t.headerList.shiftDown(from, top);
   shiftHeardDown(t, from, top, t.heardSlot);
 }
 
 }  // namespace
 
 void findPosition(Station& st, std::string_view callsign10) {
-  st.lists.currentStation = findIn(st.lists.positionList, st.lists.positionCount, callsign10);
+  st.lists.currentStation = st.lists.positionList.find(callsign10, st.lists.positionCount);
 }
 
 void findLatest(Station& st, std::string_view callsign10) {
-  st.lists.currentLatest = findIn(st.lists.latestList, st.lists.latestCount, callsign10);
+  st.lists.currentLatest = st.lists.latestList.find(callsign10, st.lists.latestCount);
 }
 
 void addPosition(Station& st, std::string_view callsign10) {
@@ -180,10 +144,10 @@ void appendAll(Station& st, std::string_view record) {
       beaconLogCheck(st);
     }
     t.allCount = maxAllRecords - 1;
-    shiftDownOne(t.allList, 1, maxAllRecords);
+    t.allList.shiftDown(1, maxAllRecords);
   }
   t.allCount += 1;
-  t.allList[t.allCount] = padTo(record, allWidth);
+  assignPadded(t.allList[t.allCount], allWidth, {record});
   // A full list asks for the log before its next append drops a record the log lacks or the mark
   // itself.
   if (t.allCount == maxAllRecords && beaconLogMarkRow(t) < 2) t.beaconLogDue = true;
@@ -222,14 +186,11 @@ bool deletePosition(Station& st, int index) {
   }
   int oldCount = t.positionCount;
   t.positionCount -= 1;
-  shiftDownOne(t.positionList, k, oldCount);
-  for (int i = k; i < oldCount; ++i) {
-    t.specialMark[i] = t.specialMark[i + 1];
-    if (i + 1 < objectScheduleRows) {
-      t.objectInterval[i] = t.objectInterval[i + 1];
-      t.objectNextTime[i] = t.objectNextTime[i + 1];
-    }
-  }
+  t.positionList.shiftDown(k, oldCount);
+  moveDownOne(t.specialMark, k, oldCount);
+  int lastScheduled = std::min(oldCount, objectScheduleRows - 1);
+  moveDownOne(t.objectInterval, k, lastScheduled);
+  moveDownOne(t.objectNextTime, k, lastScheduled);
   t.positionList[oldCount] = blankRecord(positionWidth);
   t.specialMark[oldCount] = 0;
 
@@ -329,7 +290,8 @@ void stationRefresh(Station& st) {
   bool draw = beginChangedStationDrawing(st);
   if (draw) DrwUnit(st, 0, stored, t.specialMark[i], st.ui.showJustText, 0, 2);  // the old state becomes the trail
 
-  if (replaceable(st, stored)) stored.assign(fresh.view());
+  // Taken again for the write: the drawing may have looked stations up.
+  if (replaceable(st, stored)) t.positionList[i].assign(fresh.view());
 
   if (track) recordTrackPoint(st, i);
 

@@ -6,7 +6,8 @@
 // below is one table of named fields (record_fields.h); code reads and writes records through
 // those names, and a bare column number is left only where a range has no meaning of its own.
 //
-// The stations folder: these tables, their maintenance (list_maintenance.h), the position text of
+// The stations folder: these tables (the big ones keep their rows in a RecordTable,
+// record_table.h), their maintenance (list_maintenance.h), the position text of
 // records (position_text.h), the list screens (list_screens.h) and the commands on one station
 // (hooked_commands.h).
 //
@@ -35,9 +36,9 @@
 #include <string>
 
 #include "stations/record_fields.h"
+#include "stations/record_table.h"
 
 // Capacities.
-constexpr int kTableRows = 81;        // rows 0..80 of the position, latest, header and ALL lists
 constexpr int positionCapacity = 79;  // an addition that brings positionCount to 79 drops record 1
 constexpr int latestCapacity = 79;
 constexpr int allCapacity = 80;  // an append that brings allCount to 80 drops record 1
@@ -265,10 +266,10 @@ constexpr float newObjectNextTime = 0;
 constexpr float newObjectInterval = 8;
 
 struct StationTables {
-  std::array<std::string, kTableRows> positionList{};
-  std::array<std::string, kTableRows> latestList{};
-  std::array<std::string, kTableRows> headerList{};
-  std::array<std::string, kTableRows> allList{};
+  RecordTable positionList;
+  RecordTable latestList;
+  RecordTable headerList;
+  RecordTable allList;
   std::array<std::array<int16_t, heardEntries>, heardSlots> heardCount{};  // [slot][entry]
   std::array<float, kTableRows> specialMark{};                             // -1 marked for special display, else 0
   std::array<float, objectScheduleRows> objectNextTime{};

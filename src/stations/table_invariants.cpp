@@ -14,9 +14,8 @@ namespace {
 bool within(int value, int low, int high) { return value >= low && value <= high; }
 
 // The first record of rows first..last whose width is not `width`, or -1.
-template <size_t N>
-int wrongWidth(const std::array<std::string, N>& table, int first, int last, int width) {
-  for (int i = first; i <= last && i < static_cast<int>(N); ++i) {
+int wrongWidth(const auto& table, int first, int last, int width) {
+  for (int i = first; i <= last && i < static_cast<int>(table.size()); ++i) {
     if (static_cast<int>(table[i].size()) != width) return i;
   }
   return -1;
@@ -84,7 +83,19 @@ void checkTableInvariants(const Station& st) {
 #endif
 }
 
-TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_exceptions()) {
+namespace {
+
+#ifndef NDEBUG
+constexpr bool checkedBuild = true;
+#else
+constexpr bool checkedBuild = false;
+#endif
+
+}  // namespace
+
+// Only a checked build looks at the tables when a commit ends, so only it counts the exceptions
+// under way (a commit opens for every list change of every received line).
+TableCommit::TableCommit(Station& st) : st_(st), exceptions_(checkedBuild ? std::uncaught_exceptions() : 0) {
   ++st.lists.openCommits;
   st.platform.holdQuit();
 }
@@ -92,5 +103,6 @@ TableCommit::TableCommit(Station& st) : st_(st), exceptions_(std::uncaught_excep
 TableCommit::~TableCommit() {
   st_.platform.releaseQuit();
   --st_.lists.openCommits;
-  if (st_.lists.openCommits == 0 && std::uncaught_exceptions() == exceptions_) checkTableInvariants(st_);
+  if (checkedBuild && st_.lists.openCommits == 0 && std::uncaught_exceptions() == exceptions_)
+    checkTableInvariants(st_);
 }
