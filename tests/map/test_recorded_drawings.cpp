@@ -1,6 +1,7 @@
 // Symbols and station plots drawn over a table of cases (symbol, scale, colour, tint, course,
 // place on the page, what lies under them, the screen mode; record kinds, plot modes, dead
-// reckoning, perspective, range circles) must give the very pixels, text cells and pen they gave
+// reckoning, perspective, range circles; one symbol drawn many times on one page as settings
+// change) must give the very pixels, text cells and pen they gave
 // when their fingerprints were recorded in tests/fixtures/symbols/drawings.txt. The file is
 // rewritten only when TARN_REGENERATE_DRAWINGS is set.
 
@@ -89,6 +90,59 @@ std::string runIcon(const IconCase& c, int code, float speed, float width) {
   return fingerprint(f);
 }
 
+// One symbol drawn again and again on one page as the settings change between the drawings: on
+// a clean page, over other drawings and waiting text, at another scale, colour and tint, with the
+// pen left turned or coloured by what came before, at the page's edge, on cells it covers whole,
+// and after the screen mode changes. Whatever a drawing keeps for the next one must not show.
+std::string runSymbolSequence(int code, bool cga) {
+  MapFixture f(cga);
+  Station& st = f.st;
+  Platform& p = f.platform;
+  std::string symbol(1, static_cast<char>(code));
+  auto draw = [&](float x, float y, int colour, float course = 0) {
+    DrawSymbol(st, symbol, course, 0, x, y, colour, 0);
+  };
+  int ch = p.cellHeight();
+  st.map.view.scale = 16;
+  draw(320, 3 * ch, 14);
+  draw(200, 5 * ch + 3, 14);
+  draw(203.4f, 9 * ch - 2, 14, 30);
+  busyBackground(f, 450, 10 * ch, 14);
+  draw(450, 10 * ch, 14);
+  busyBackground(f, 120, 10 * ch, 12);
+  draw(120, 10 * ch, 14);
+  p.printAt(4, 60, "WAITING TEXT", 10, 1);
+  draw(500, 3 * ch + ch / 2, 14);
+  p.printAt(5, 10, "COVERED CELLS", 11, 1);
+  p.drawPrintedText(0, 4 * ch, 639, 5 * ch - 1);
+  draw(108, 4 * ch + 4, 14);
+  st.map.view.scale = 1024;
+  draw(320, 12 * ch, 14);
+  st.map.view.scale = 2;
+  draw(380, 12 * ch, 9);
+  st.map.features.tint = true;
+  draw(440, 12 * ch, 9);
+  st.map.features.tint = false;
+  st.map.pen.turnAngle = 30;
+  draw(260, 15 * ch, 9);
+  st.map.pen.turnAngle = 0;
+  st.map.pen.colour = 5;
+  draw(560, 15 * ch, 9);
+  draw(2, 3, 9);
+  draw(637, 2 * ch - 1, 9, 200);
+  draw(320, p.height() - 3, 9);
+  if (cga) {
+    p.setMode(640, 350, 16);
+    p.setTextRows(25);
+  } else {
+    p.setMode(640, 200, 2);
+  }
+  draw(320, 100, 9);
+  draw(100, 60, 3);
+  draw(560, 150, 14, 90);
+  return fingerprint(f);
+}
+
 // Records of every kind over a map at 38.5N 76.5W: cars with course vectors, objects, weather
 // stations, DF bearings, area objects, mileposts, old reports and WIDE digipeaters.
 std::string plotRecord(int i) {
@@ -173,6 +227,11 @@ std::map<std::string, std::string> drawingsNow() {
     }
   }
   for (size_t i = 0; i < std::size(plotCases); ++i) now["plot " + std::to_string(i)] = runPlot(plotCases[i]);
+  for (int code = 32; code <= 126; ++code) {
+    if (code == 'l') continue;
+    for (bool cga : {false, true})
+      now["sequence " + std::to_string(cga) + " " + std::to_string(code)] = runSymbolSequence(code, cga);
+  }
   return now;
 }
 
