@@ -68,10 +68,20 @@ struct Prefixes {
 constexpr double penLimit = 16384;
 double clampPen(double v) { return v < -penLimit ? -penLimit : (v > penLimit ? penLimit : v); }
 
-void moveTo(Station& st, double x, double y, Prefixes& prefixes) {
+PenWatch watch;
+
+// A place whose pixel is the same wherever the drawing stands: not within a hair of a half.
+bool steadyPlace(double v) { return std::fabs(v - std::floor(v) - 0.5) > 1e-6; }
+
+void moveTo(Station& st, double x, double y, Prefixes& prefixes, bool turned = false) {
   Pen& pen = st.map.pen;
   x = clampPen(x);
   y = clampPen(y);
+  if (watch.on) {
+    watch.steady = watch.steady && steadyPlace(x) && steadyPlace(y);
+    if (!prefixes.returnAfter) watch.turnedLast = turned;
+    if (!prefixes.noDraw) ++watch.lines;
+  }
   if (!prefixes.noDraw) st.platform.line(pixel(pen.x), pixel(pen.y), pixel(x), pixel(y), pen.colour);
   if (!prefixes.returnAfter) {
     pen.x = x;
@@ -96,7 +106,7 @@ void moveBy(Station& st, double dx, double dy, Prefixes& prefixes) {
   }
   double turnedX = dx * lastCos + dy * lastSin;
   double turnedY = -dx * lastSin + dy * lastCos;
-  moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes);
+  moveTo(st, pen.x + turnedX, pen.y + turnedY, prefixes, true);
 }
 
 // The unit step of a letter movement, or false when the letter is not one.
@@ -200,6 +210,7 @@ void drawString(Station& st, std::string_view text) {
         moveBy(st, op.x, op.y, prefixes);
         break;
       case PenOp::moveTo:
+        if (watch.on) watch.steady = false;
         moveTo(st, op.x, op.y, prefixes);
         break;
       case PenOp::noDraw:
@@ -221,7 +232,10 @@ void drawString(Station& st, std::string_view text) {
   }
 }
 
+PenWatch& penWatch() { return watch; }
+
 void penPoint(Station& st, int x, int y, int colour) {
+  watch.turnedLast = false;
   st.platform.pset(x, y, colour);
   st.map.pen.x = x;
   st.map.pen.y = y;
@@ -229,6 +243,7 @@ void penPoint(Station& st, int x, int y, int colour) {
 }
 
 void penMoveTo(Station& st, double x, double y) {
+  watch.turnedLast = false;
   st.map.pen.x = x;
   st.map.pen.y = y;
 }

@@ -23,3 +23,16 @@ void drawString(Station& st, std::string_view text);
 void penPoint(Station& st, int x, int y, int colour);
 // The pen stands at (x, y) after another graphics operation (a circle's centre, a line's end).
 void penMoveTo(Station& st, double x, double y);
+
+// Watches the pen while a drawing is kept to be put down again elsewhere (a symbol's stamp): such
+// a drawing is the same wherever it is put only when every place the strings take the pen rounds
+// to its pixel the same way there (`steady`: no place within a hair of a half pixel, no absolute
+// move), and when the pen is not left where a turned move took it (`turnedLast`), since a turned
+// place differs in its last bits from one spot to another.
+struct PenWatch {
+  bool on = false;
+  bool steady = true;
+  bool turnedLast = false;
+  int lines = 0;  // lines the strings drew
+};
+PenWatch& penWatch();

@@ -2,8 +2,12 @@
 
 #include "map/symbols.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
+#include <unordered_map>
+#include <vector>
 
 #include "core/screen.h"
 #include "core/station_state.h"
@@ -17,10 +21,66 @@ constexpr double fullCircle = 6.283185307179586;
 // The reach of an icon's fills from its centre, in pixels.
 constexpr int fillReach = 48;
 
+// The farthest from its centre a symbol kept as a stamp may reach, in pixels; larger ones (the
+// largest scaled symbols) are drawn each time.
+constexpr int stampReach = 64;
+
 // Fills from (fx, fy) up to pixels of colour `c`, within fillReach of (cx, cy); nothing when the
 // region reaches that limit or the page's edge, which means the outline is open.
 void boundedFill(Platform& p, int cx, int cy, int fx, int fy, int c) {
   p.fillEnclosed(fx, fy, c, cx - fillReach, cy - fillReach, cx + fillReach, cy + fillReach);
+}
+
+// What drawing an icon on the scratch page shows besides its pixels: the fills and what they
+// need of the page under them, the filled boxes, where circles read waiting text, and whether the
+// icon can be put down elsewhere at all.
+struct Recording {
+  bool stampable = true;
+  // Drawn as over a drawing of itself: a fill from a pixel the icon has not drawn finds its
+  // colour there and does nothing.
+  bool overItself = false;
+  PixelStamp::Rect reads;  // in page pixels
+  std::vector<PixelStamp::Rect> blanked;
+  std::vector<PixelStamp::Guard> guards, required;  // dx, dy in page pixels here
+  // The fills made, in order (seed and colour, dx, dy in page pixels here), what the icon had
+  // drawn before the first, and whether it drew anything after it. An icon whose fills come last
+  // can be put down as its strokes with the fills then made on the page itself.
+  std::vector<PixelStamp::Guard> fills;
+  PixelBlock beforeFills;
+  bool filled = false;
+  bool drawnAfterFills = false;
+  bool fillsUnsure = false;  // which fills are made depends on the page
+  void drawn() { drawnAfterFills = drawnAfterFills || filled; }
+};
+
+void include(PixelStamp::Rect& r, int left, int top, int right, int bottom) {
+  if (r.left > r.right) {
+    r = {left, top, right, bottom};
+    return;
+  }
+  r.left = std::min(r.left, left), r.top = std::min(r.top, top);
+  r.right = std::max(r.right, right), r.bottom = std::max(r.bottom, bottom);
+}
+
+// A coordinate of a symbol sized by the map scale whose pixel is the same wherever it stands.
+bool steadyOffset(double v) { return std::fabs(v - std::floor(v) - 0.5) > 1e-6; }
+
+// The pixels of the drawing page within `reach` of (cx, y), clamped to the page, read straight
+// from it (the scratch page has no text waiting to be drawn first).
+PixelBlock pageWindow(const Platform& p, int cx, int cy, int reach) {
+  const std::vector<uint8_t>& page = p.pagePixels(p.drawPage());
+  const int w = p.width();
+  int left = std::max(cx - reach, 0), right = std::min(cx + reach, w - 1);
+  int top = std::max(cy - reach, 0), bottom = std::min(cy + reach, p.height() - 1);
+  PixelBlock block;
+  block.width = std::max(right - left + 1, 0);
+  block.height = std::max(bottom - top + 1, 0);
+  block.pixels.resize(static_cast<size_t>(block.width) * block.height);
+  for (int y = top; y <= bottom; ++y) {
+    std::memcpy(block.pixels.data() + static_cast<size_t>(y - top) * block.width,
+                page.data() + static_cast<size_t>(y) * w + left, static_cast<size_t>(block.width));
+  }
+  return block;
 }
 
 // One icon being drawn: its centre, its colour, and the primitives with the pen following each as
@@ -31,31 +91,93 @@ struct Icon {
   double x;
   double y;
   int colour;
+  Recording* recording = nullptr;  // set while the icon is drawn to be kept as a stamp
 
   Platform& p() { return st.platform; }
-  void str(std::string_view s) { drawString(st, s); }
+  void str(std::string_view s) {
+    int lines = penWatch().lines;
+    drawString(st, s);
+    if (recording && penWatch().lines != lines) recording->drawn();
+  }
   void at(double dx, double dy) { penMoveTo(st, pixel(x + dx), pixel(y + dy)); }
-  void dot(double dx, double dy, int c) { penPoint(st, pixel(x + dx), pixel(y + dy), c); }
+  void dot(double dx, double dy, int c) {
+    if (recording) recording->drawn();
+    penPoint(st, pixel(x + dx), pixel(y + dy), c);
+  }
   void line(double x1, double y1, double x2, double y2, int c, int style = -1) {
+    if (recording) recording->drawn();
     p().line(pixel(x + x1), pixel(y + y1), pixel(x + x2), pixel(y + y2), c, style);
     at(x2, y2);
   }
   void box(double x1, double y1, double x2, double y2, int c) {
+    if (recording) recording->drawn();
     p().box(pixel(x + x1), pixel(y + y1), pixel(x + x2), pixel(y + y2), c);
     at(x2, y2);
   }
   void filledBox(double x1, double y1, double x2, double y2, int c) {
-    p().fillBox(pixel(x + x1), pixel(y + y1), pixel(x + x2), pixel(y + y2), c);
+    int left = pixel(x + x1), top = pixel(y + y1), right = pixel(x + x2), bottom = pixel(y + y2);
+    p().fillBox(left, top, right, bottom, c);
+    if (recording) {
+      recording->drawn();
+      recording->blanked.push_back(
+          {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+    }
     at(x2, y2);
   }
   void circle(double dx, double dy, double r, int c, double from = 0, double to = fullCircle, double aspect = -1) {
-    p().circle(pixel(x + dx), pixel(y + dy), pixel(r), c, from, to, aspect);
+    int cx = pixel(x + dx), cy = pixel(y + dy), radius = pixel(r);
+    if (recording) recording->drawn();
+    p().circle(cx, cy, radius, c, from, to, aspect);
+    // Both radii are at most `radius`; the circle draws the waiting text a pixel round its box.
+    if (recording) include(recording->reads, cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1);
     at(dx, dy);
+  }
+  // A fill from (fx, fy) up to pixels of colour c. Kept as a stamp, it must fill the same pixels
+  // wherever it is put: the fill must close on the icon's own pixels (on the scratch page it
+  // meets nothing else), and no pixel it fills that the icon has not drawn over may have the
+  // colour there already, or the fill would stop at it.
+  void enclosedFill(int fx, int fy, int c) {
+    if (!recording) {
+      boundedFill(p(), pixel(x), pixel(y), fx, fy, c);
+      return;
+    }
+    int cx = pixel(x), cy = pixel(y);
+    if (recording->overItself && p().point(fx, fy) == kUnsetPixel) {
+      recording->required.push_back({fx, fy, 1, c});
+      return;
+    }
+    if (!recording->filled) recording->beforeFills = pageWindow(p(), cx, cy, stampReach);
+    recording->filled = true;
+    recording->fills.push_back({fx, fy, 1, c});
+    int left = std::max(cx - fillReach, 0), top = std::max(cy - fillReach, 0);
+    PixelBlock before = pageWindow(p(), cx, cy, fillReach);
+    boundedFill(p(), cx, cy, fx, fy, c);
+    PixelBlock after = pageWindow(p(), cx, cy, fillReach);
+    bool changed = false;
+    for (int by = 0; by < before.height; ++by) {
+      for (int bx = 0; bx < before.width; ++bx) {
+        size_t k = static_cast<size_t>(by) * before.width + bx;
+        if (before.pixels[k] == after.pixels[k]) continue;
+        changed = true;
+        if (before.pixels[k] != kUnsetPixel) continue;
+        std::vector<PixelStamp::Guard>& g = recording->guards;
+        int gx = left + bx, gy = top + by;
+        if (!g.empty() && g.back().dy == gy && g.back().colour == c && g.back().dx + g.back().length == gx) {
+          ++g.back().length;
+        } else {
+          g.push_back({gx, gy, 1, c});
+        }
+      }
+    }
+    // Nothing filled from a pixel not of the colour: the outline leaks here, and elsewhere the
+    // page under it might close it.
+    int mapped = p().colours() == 2 ? (c ? 1 : 0) : c;
+    if (!changed && mapped == c && p().point(fx, fy) != c) recording->stampable = false;
   }
   // A flood fill bounded by its own colour. It stays inside the icon: an outline that does not
   // close (a clipped or broken one) is left unfilled rather than flooding the map.
   void fill(double dx, double dy, int c) {
-    boundedFill(st.platform, pixel(x), pixel(y), pixel(x + dx), pixel(y + dy), c & 15);
+    enclosedFill(pixel(x + dx), pixel(y + dy), c & 15);
     at(dx, dy);
   }
   // The fill of an area object, which may be as large as the map: bounded by the page.
@@ -67,15 +189,16 @@ struct Icon {
   // has the colour (the centre pixel every icon begins with).
   void disc(double dx, double dy, double r, int c) {
     circle(dx, dy, r, c);
-    int cx = pixel(x + dx), cy = pixel(y + dy), ic = pixel(x), iy = pixel(y);
+    int cx = pixel(x + dx), cy = pixel(y + dy);
     c &= 15;
+    if (recording && p().point(cx, cy) == kUnsetPixel) recording->fillsUnsure = true;
     if (p().point(cx, cy) != c) {
-      boundedFill(p(), ic, iy, cx, cy, c);
+      enclosedFill(cx, cy, c);
     } else {
-      boundedFill(p(), ic, iy, cx, cy - 1, c);
-      boundedFill(p(), ic, iy, cx, cy + 1, c);
-      boundedFill(p(), ic, iy, cx - 1, cy, c);
-      boundedFill(p(), ic, iy, cx + 1, cy, c);
+      enclosedFill(cx, cy - 1, c);
+      enclosedFill(cx, cy + 1, c);
+      enclosedFill(cx - 1, cy, c);
+      enclosedFill(cx + 1, cy, c);
     }
     at(dx, dy);
   }
@@ -395,6 +518,9 @@ void drawStrokes(Icon& i, std::span<const Stroke> strokes, float course) {
   for (const Stroke& s : strokes) {
     double k = s.perScale != 0 ? s.perScale / scale : 1;
     double x1 = s.x1 * k, y1 = s.y1 * k, x2 = s.x2 * k, y2 = s.y2 * k;
+    if (i.recording && s.perScale != 0 &&
+        !(steadyOffset(x1) && steadyOffset(y1) && steadyOffset(x2) && steadyOffset(y2)))
+      i.recording->stampable = false;
     int c = strokeColour(i, s.colour);
     switch (s.kind) {
       case StrokeKind::glyph:
@@ -409,6 +535,7 @@ void drawStrokes(Icon& i, std::span<const Stroke> strokes, float course) {
         i.at(x1, y1);
         break;
       case StrokeKind::snapToCell:
+        if (i.recording) i.recording->stampable = false;  // where it lands depends on the place
         penMoveTo(i.st, pixel(std::floor(i.x / 8 + 0.501) * 8), pixel(std::floor(i.y / 14 + 0.501) * 14));
         break;
       case StrokeKind::line:
@@ -480,8 +607,9 @@ const std::array<std::string_view, 22>& smallGlyphs() { return smallGlyphTexts; 
 
 namespace {
 
-void drawSymbolAt(Station& st, char s, float course, float speed, float x, float y, int colour, float width) {
-  Icon icon{st, std::round(x), std::round(y), s == 'l' ? colour : (colour & 15)};
+void drawIcon(Station& st, char s, float course, float speed, double x, double y, int colour, float width,
+              Recording* recording = nullptr) {
+  Icon icon{st, x, y, s == 'l' ? colour : (colour & 15), recording};
   if (s >= '0' && s <= '9') {
     numberedBox(icon, s - '0');
   } else if (s >= 'A' && s <= 'J') {
@@ -493,6 +621,236 @@ void drawSymbolAt(Station& st, char s, float course, float speed, float x, float
     } else {
       drawGlyph(icon, s, course);
     }
+  }
+}
+
+// What a symbol's pixels depend on besides its colour, the screen mode and the pen it starts
+// with: found once from its strokes.
+struct Dependence {
+  bool scale = false;   // drawn or sized by the map scale
+  bool course = false;  // turned by the course
+  bool tint = false;    // coloured by the tint
+};
+
+void strokeDependence(std::span<const Stroke> strokes, Dependence& d) {
+  for (const Stroke& s : strokes) {
+    if (s.kind == StrokeKind::glyph) return;
+    if (s.kind == StrokeKind::part) strokeDependence(s.strokes, d);
+    if (s.kind == StrokeKind::onlyAbove || s.kind == StrokeKind::onlyBelow || s.perScale != 0) d.scale = true;
+    if (s.kind == StrokeKind::turn) d.course = true;
+    if (s.colour == tintColour) d.tint = true;
+  }
+}
+
+const std::array<Dependence, 128>& dependences() {
+  static const std::array<Dependence, 128> table = [] {
+    std::array<Dependence, 128> t{};
+    for (int code = 0; code < 128; ++code) {
+      int start = glyphStarts()[code];
+      if (start >= 0)
+        strokeDependence(std::span<const Stroke>(glyphTable).subspan(static_cast<size_t>(start) + 1), t[code]);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Everything a symbol's drawing depends on, the place aside.
+struct StampKey {
+  char symbol = 0;
+  uint8_t colour = 0;
+  uint8_t penColour = 0;
+  bool tint = false;
+  int turn = 0;
+  float scale = 0;
+  float verticalScale = 0;
+  double penTurn = 0;
+  int width = 0, height = 0, colours = 0;
+  bool operator==(const StampKey&) const = default;
+};
+
+struct StampKeyHash {
+  size_t operator()(const StampKey& k) const {
+    uint64_t h = static_cast<unsigned char>(k.symbol) | (uint64_t{k.colour} << 8) | (uint64_t{k.penColour} << 16) |
+                 (uint64_t{k.tint} << 24) | (static_cast<uint64_t>(static_cast<uint32_t>(k.turn)) << 32);
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ULL; };
+    uint32_t scaleBits, verticalBits;
+    std::memcpy(&scaleBits, &k.scale, sizeof scaleBits);
+    std::memcpy(&verticalBits, &k.verticalScale, sizeof verticalBits);
+    uint64_t turnBits;
+    std::memcpy(&turnBits, &k.penTurn, sizeof turnBits);
+    mix(scaleBits | (uint64_t{verticalBits} << 32));
+    mix(turnBits);
+    mix(static_cast<uint64_t>(k.width) | (static_cast<uint64_t>(k.height) << 20) |
+        (static_cast<uint64_t>(k.colours) << 40));
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// A symbol drawn once and kept, in the ways it can be put down again: its pixels as drawn on a
+// page it has not been drawn on (the fills as they came out), as drawn again over itself (where
+// the fills find their colour already there and do nothing), and its strokes alone, the fills
+// being made afterwards on the page itself; and the pen it leaves relative to its centre.
+struct KeptSymbol {
+  bool stampable = false;
+  std::array<PixelStamp, 3> stamps;
+  std::array<bool, 3> usable{};
+  std::vector<PixelStamp::Guard> fills;  // the fills of the third way, relative to the centre
+  int penDx = 0, penDy = 0;
+  int penColour = 0;
+  double penTurn = 0;
+};
+
+// The runs of pixels the icon wrote in `block` (the window round (cx, cy) clamped to the page),
+// relative to (cx, cy); false when one reaches the window's edge and so may go on beyond it.
+bool addRuns(const PixelBlock& block, int cx, int cy, PixelStamp& stamp) {
+  const int left = std::max(cx - stampReach, 0), top = std::max(cy - stampReach, 0);
+  for (int by = 0; by < block.height; ++by) {
+    const uint8_t* row = block.pixels.data() + static_cast<size_t>(by) * block.width;
+    for (int bx = 0; bx < block.width;) {
+      if (row[bx] == kUnsetPixel) {
+        ++bx;
+        continue;
+      }
+      int from = bx;
+      while (bx < block.width && row[bx] != kUnsetPixel) ++bx;
+      if (from == 0 || bx == block.width || by == 0 || by == block.height - 1) return false;
+      int dx = left + from - cx, dy = top + by - cy;
+      stamp.runs.push_back({dx, dy, bx - from, stamp.pixels.size()});
+      stamp.pixels.insert(stamp.pixels.end(), row + from, row + bx);
+      include(stamp.reach, dx, dy, dx + (bx - from) - 1, dy);
+    }
+  }
+  return true;
+}
+
+std::vector<PixelStamp::Guard> relativeTo(std::vector<PixelStamp::Guard> pixels, int cx, int cy) {
+  for (PixelStamp::Guard& g : pixels) g.dx -= cx, g.dy -= cy;
+  return pixels;
+}
+
+// Draws the symbol on the scratch page at (cx, cy) as it comes out on a fresh page (or, with
+// `overItself`, over itself), and keeps the ways to put it down found from that in `kept`, with
+// the pen it left in `after`.
+void recordSymbol(Station& st, char s, float course, int colour, bool overItself, int cx, int cy, KeptSymbol& kept,
+                  Pen& after) {
+  Platform& p = st.platform;
+  const Pen pen = st.map.pen;
+  Recording recording;
+  recording.overItself = overItself;
+  PenWatch& watch = penWatch();
+  PixelBlock block;
+  struct Restore {
+    Station& st;
+    const Pen& pen;
+    Pen& after;
+    ~Restore() {
+      penWatch().on = false;
+      st.platform.endScratchDrawing();
+      after = st.map.pen;
+      st.map.pen = pen;
+    }
+  };
+  {
+    p.beginScratchDrawing();
+    Restore restore{st, pen, after};
+    watch = PenWatch{true};
+    drawIcon(st, s, course, 0, cx, cy, colour, 0, &recording);
+    block = pageWindow(p, cx, cy, stampReach);
+  }
+  if (!recording.stampable || !watch.steady || watch.turnedLast) return;
+  PixelStamp& stamp = kept.stamps[overItself ? 1 : 0];
+  if (!addRuns(block, cx, cy, stamp)) return;
+  PixelStamp::Rect reads = recording.reads;
+  if (stamp.reach.left <= stamp.reach.right)
+    include(reads, stamp.reach.left + cx - 1, stamp.reach.top + cy - 1, stamp.reach.right + cx + 1,
+            stamp.reach.bottom + cy + 1);
+  if (reads.left <= reads.right) stamp.reads = {reads.left - cx, reads.top - cy, reads.right - cx, reads.bottom - cy};
+  stamp.guards = relativeTo(recording.guards, cx, cy);
+  stamp.required = relativeTo(recording.required, cx, cy);
+  for (PixelStamp::Rect b : recording.blanked)
+    stamp.blanked.push_back({b.left - cx, b.top - cy, b.right - cx, b.bottom - cy});
+  kept.usable[overItself ? 1 : 0] = true;
+  if (overItself || !recording.filled || recording.drawnAfterFills || recording.fillsUnsure) return;
+  // The strokes alone: the fills, made afterwards on the page, stay within the outlines they
+  // closed here, and the page is read and drawn where the whole icon was.
+  PixelStamp& strokes = kept.stamps[2];
+  if (!addRuns(recording.beforeFills, cx, cy, strokes)) return;
+  strokes.reach = stamp.reach;
+  strokes.reads = stamp.reads;
+  strokes.blanked = stamp.blanked;
+  kept.fills = relativeTo(recording.fills, cx, cy);
+  kept.usable[2] = true;
+}
+
+KeptSymbol keepSymbol(Station& st, char s, float course, int colour) {
+  const int cx = st.platform.width() / 2, cy = st.platform.height() / 2;
+  KeptSymbol kept;
+  Pen after;
+  recordSymbol(st, s, course, colour, false, cx, cy, kept, after);
+  recordSymbol(st, s, course, colour, true, cx, cy, kept, after);
+  // The fills aside, every way leaves the pen alike.
+  kept.stampable = (kept.usable[0] || kept.usable[1]) && after.x == std::floor(after.x) &&
+                   after.y == std::floor(after.y) && std::fabs(after.x - cx) < 30000 && std::fabs(after.y - cy) < 30000;
+  if (!kept.stampable) return kept;
+  kept.penDx = static_cast<int>(after.x) - cx;
+  kept.penDy = static_cast<int>(after.y) - cy;
+  kept.penColour = after.colour;
+  kept.penTurn = after.turnAngle;
+  return kept;
+}
+
+// Puts the symbol down from the kept drawing of it, keeping it first when it is new; false when
+// it must be drawn stroke by stroke here (a symbol whose pixels depend on the page under it or on
+// where it stands, or one put where the kept drawing would not come out the same).
+bool stampSymbol(Station& st, char s, float course, double x, double y, int colour) {
+  unsigned char code = static_cast<unsigned char>(s);
+  if (code > 127 || !(std::fabs(x) < 30000 && std::fabs(y) < 30000)) return false;
+  const Dependence& d = dependences()[code];
+  Platform& p = st.platform;
+  const Pen& pen = st.map.pen;
+  StampKey key;
+  key.symbol = s;
+  key.colour = static_cast<uint8_t>(colour);
+  bool glyphDrawn = !(s >= '0' && s <= '9') && !(s >= 'A' && s <= 'J');
+  // The other symbols begin with the centre pixel, which sets the pen's colour.
+  if (!glyphDrawn) key.penColour = static_cast<uint8_t>(pen.colour & 255);
+  if (s >= 'A' && s <= 'J') key.verticalScale = st.screen.verticalScale;
+  key.tint = d.tint && st.map.features.tint;
+  if (d.course) {
+    double a = std::trunc(-static_cast<double>(course));
+    key.turn = a <= 0 && a >= -360 ? static_cast<int>(a) : 0;
+  }
+  if (d.scale) key.scale = st.map.view.scale;
+  key.penTurn = pen.turnAngle;
+  key.width = p.width(), key.height = p.height(), key.colours = p.colours();
+  static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
+  auto found = kept.find(key);
+  if (found == kept.end()) {
+    if (kept.size() >= 4096) kept.clear();
+    found = kept.emplace(key, keepSymbol(st, s, course, colour)).first;
+  }
+  const KeptSymbol& k = found->second;
+  int ix = static_cast<int>(x), iy = static_cast<int>(y);
+  if (!k.stampable) return false;
+  if (!(k.usable[0] && p.putStamp(ix, iy, k.stamps[0])) && !(k.usable[1] && p.putStamp(ix, iy, k.stamps[1]))) {
+    if (!(k.usable[2] && p.putStamp(ix, iy, k.stamps[2]))) return false;
+    for (const PixelStamp::Guard& f : k.fills) boundedFill(p, ix, iy, ix + f.dx, iy + f.dy, f.colour);
+  }
+  Pen& out = st.map.pen;
+  out.x = ix + k.penDx;
+  out.y = iy + k.penDy;
+  out.colour = k.penColour;
+  out.turnAngle = k.penTurn;
+  return true;
+}
+
+void drawSymbolAt(Station& st, char s, float course, float speed, float x, float y, int colour, float width) {
+  double cx = std::round(x), cy = std::round(y);
+  if (s == 'l') {
+    drawIcon(st, s, course, speed, cx, cy, colour, width);
+  } else if (!stampSymbol(st, s, course, cx, cy, colour & 15)) {
+    drawIcon(st, s, course, speed, cx, cy, colour & 15, width);
   }
 }
 

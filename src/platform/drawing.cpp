@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/platform_impl.h"
@@ -13,26 +14,30 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int64_t kLargeRadius = 2048;
 
+// Whether a text cell under the pixel rectangle top..bottom, left..right (top <= bottom, left <=
+// right, any range) waits to be drawn.
+bool textWaitsUnder(const Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  const Platform::Impl::PendingText& t = p.pendingText[p.drawPage];
+  if (!t.total || bottom < 0 || right < 0) return false;
+  int64_t firstRow = std::max<int64_t>(top, 0) / p.cellHeight;
+  int64_t lastRow = std::min<int64_t>(bottom / p.cellHeight, p.textRows - 1);
+  int64_t firstCol = std::max<int64_t>(left, 0) / 8, lastCol = std::min<int64_t>(right / 8, kTextColumns - 1);
+  if (firstCol > lastCol) return false;
+  const auto columns = Platform::Impl::PendingText::Columns::span(firstCol, lastCol);
+  for (int64_t r = firstRow; r <= lastRow; ++r) {
+    if ((t.waiting[r] & columns).any()) return true;
+  }
+  return false;
+}
+
 // Draws the text of the drawing page still waiting under the pixel rectangle top..bottom,
 // left..right (any order, any range). Most strokes cross no waiting cell, which is found here by
 // looking at the cells under them, without the call that would draw them.
 void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
-  const Platform::Impl::PendingText& t = p.pendingText[p.drawPage];
-  if (!t.total) return;
+  if (!p.pendingText[p.drawPage].total) return;
   if (top > bottom) std::swap(top, bottom);
   if (left > right) std::swap(left, right);
-  if (bottom < 0 || right < 0) return;
-  int64_t firstRow = std::max<int64_t>(top, 0) / p.cellHeight;
-  int64_t lastRow = std::min<int64_t>(bottom / p.cellHeight, p.textRows - 1);
-  int64_t firstCol = std::max<int64_t>(left, 0) / 8, lastCol = std::min<int64_t>(right / 8, kTextColumns - 1);
-  if (firstCol > lastCol) return;
-  const auto columns = Platform::Impl::PendingText::Columns::span(firstCol, lastCol);
-  for (int64_t r = firstRow; r <= lastRow; ++r) {
-    if ((t.waiting[r] & columns).any()) {
-      p.settleText(p.drawPage, top, bottom, left, right);
-      return;
-    }
-  }
+  if (textWaitsUnder(p, top, bottom, left, right)) p.settleText(p.drawPage, top, bottom, left, right);
 }
 
 // llround without the library call: halves away from zero.
@@ -544,3 +549,75 @@ void putBlock(Platform::Impl& p, int x, int y, const PixelBlock& block, bool exc
 void Platform::putXor(int x, int y, const PixelBlock& block) { putBlock(*impl_, x, y, block, true); }
 
 void Platform::putPset(int x, int y, const PixelBlock& block) { putBlock(*impl_, x, y, block, false); }
+
+namespace {
+
+// The page, waiting text and text shadow set aside while drawing goes to the scratch page.
+struct ScratchDrawing {
+  std::vector<uint8_t> page;
+  Platform::Impl::PendingText noText;
+  std::vector<std::string> shadow;
+  bool touched = false;
+};
+
+ScratchDrawing& scratchDrawing() {
+  static ScratchDrawing s;
+  return s;
+}
+
+}  // namespace
+
+void Platform::beginScratchDrawing() {
+  Impl& p = *impl_;
+  ScratchDrawing& s = scratchDrawing();
+  s.page.assign(p.pages[p.drawPage].size(), kUnsetPixel);
+  std::swap(s.page, p.pages[p.drawPage]);
+  std::swap(s.noText, p.pendingText[p.drawPage]);
+  s.shadow = p.shadows[p.drawPage];
+  s.touched = p.touched[p.drawPage];
+}
+
+void Platform::endScratchDrawing() {
+  Impl& p = *impl_;
+  ScratchDrawing& s = scratchDrawing();
+  std::swap(s.page, p.pages[p.drawPage]);
+  std::swap(s.noText, p.pendingText[p.drawPage]);
+  p.shadows[p.drawPage] = s.shadow;
+  p.touched[p.drawPage] = s.touched;
+}
+
+bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
+  Impl& p = *impl_;
+  const PixelStamp::Rect& r = stamp.reach;
+  if (r.left > r.right) return true;
+  if (x + r.left < 1 || y + r.top < 1 || x + r.right > p.width - 2 || y + r.bottom > p.height - 2) return false;
+  const PixelStamp::Rect& reads = stamp.reads;
+  if (textWaitsUnder(p, y + reads.top, y + reads.bottom, x + reads.left, x + reads.right)) return false;
+  uint8_t* page = p.pages[p.drawPage].data();
+  const int64_t w = p.width;
+  uint8_t* origin = page + y * w + x;
+  for (const PixelStamp::Guard& g : stamp.guards) {
+    if (std::memchr(origin + g.dy * w + g.dx, g.colour, static_cast<size_t>(g.length))) return false;
+  }
+  for (const PixelStamp::Guard& g : stamp.required) {
+    const uint8_t* at = origin + g.dy * w + g.dx;
+    for (int k = 0; k < g.length; ++k) {
+      if (at[k] != g.colour) return false;
+    }
+  }
+  for (const PixelStamp::Run& run : stamp.runs) {
+    std::memcpy(origin + run.dy * w + run.dx, stamp.pixels.data() + run.at, static_cast<size_t>(run.length));
+  }
+  p.touched[p.drawPage] = true;
+  // Text cells wholly under a filled box, as fillBox blanks them.
+  const int ch = p.cellHeight;
+  for (const PixelStamp::Rect& b : stamp.blanked) {
+    int left = x + b.left, right = x + b.right, top = y + b.top, bottom = y + b.bottom;
+    int firstRow = (top + ch - 1) / ch, lastRow = std::min((bottom + 1) / ch, p.textRows) - 1;
+    int firstCol = (left + 7) / 8, lastCol = std::min((right + 1) / 8, kTextColumns) - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int col = firstCol; col <= lastCol; ++col) p.shadows[p.drawPage][row][col] = ' ';
+    }
+  }
+  return true;
+}

@@ -134,6 +134,33 @@ struct PixelBlock {
   std::vector<uint8_t> pixels;  // row-major colour indices
 };
 
+// What a drawing wrote, kept to be put down again at other places with putStamp: the pixels
+// as rows of runs relative to an origin, the pixels of the page that must not hold a colour, or
+// must, for the drawing to come out the same there, and the filled boxes whose whole text cells the
+// drawing blanks in the text shadow.
+struct PixelStamp {
+  struct Rect {
+    int left = 0, top = 0, right = -1, bottom = -1;
+  };
+  struct Run {
+    int dx = 0, dy = 0, length = 0;
+    size_t at = 0;  // the run's colours are pixels[at .. at + length)
+  };
+  struct Guard {
+    int dx = 0, dy = 0, length = 0, colour = 0;  // none of these pixels may hold `colour`
+  };
+  std::vector<Run> runs;
+  std::vector<uint8_t> pixels;
+  std::vector<Guard> guards;
+  std::vector<Guard> required;  // every one of these pixels must hold `colour`
+  std::vector<Rect> blanked;
+  Rect reach;  // every pixel written: it must lie a pixel inside the page
+  Rect reads;  // every pixel the drawing reads or draws waiting text over: no text may wait there
+};
+
+// The value of a scratch page's pixels that no drawing wrote; no colour has it.
+constexpr uint8_t kUnsetPixel = 255;
+
 // One tone given to the speaker: frequency in Hz, duration in clock ticks (18.2 per second).
 struct Tone {
   double frequency = 0;
@@ -306,6 +333,15 @@ class Platform {
   // copies.
   void putXor(int x, int y, const PixelBlock& block);
   void putPset(int x, int y, const PixelBlock& block);
+  // Until endScratchDrawing, drawing goes to a scratch page whose every pixel is kUnsetPixel, on
+  // which no text waits and whose text cells no filled box blanks; ending puts back the drawing
+  // page, its waiting text and its text shadow as they were. Not nested.
+  void beginScratchDrawing();
+  void endScratchDrawing();
+  // Puts `stamp` with its origin at (x, y) and returns true; returns false and changes nothing
+  // when it would not come out as drawing it there again: it reaches the page's outer pixels,
+  // text waits under where it reads, a guarded pixel holds its colour or a required one does not.
+  bool putStamp(int x, int y, const PixelStamp& stamp);
 
   // ---- Text (80 columns, rows 1..textRows(), on the drawing page) ----
   // Row r covers the pixel lines (r-1)*cellHeight() to r*cellHeight()-1, column c the pixels
