@@ -45,8 +45,13 @@ bool isWide(std::string_view alias) {
   return true;
 }
 
-// Colour by mode and kind, then the overrides.
-int stationColour(Station& st, std::string_view rec, std::string_view symbol, int mode) {
+// The hours since the record was received, read only when old stations fade to grey (0 else).
+float fadingAge(const Station& st, std::string_view rec) {
+  return st.settings.fadeToGray ? reportAgeHours(st, field(rec, positionField::markerAndReceived)) : 0;
+}
+
+// Colour by mode and kind, then the overrides; `age` is the record's fadingAge.
+int stationColour(Station& st, std::string_view rec, std::string_view symbol, int mode, float age) {
   int colour = kLightRed;
   if (mode == 2) {
     colour = kBlue;
@@ -84,8 +89,7 @@ int stationColour(Station& st, std::string_view rec, std::string_view symbol, in
   }
   if (isWide(field(rec, positionField::aliasAtCourse)) || isWide(field(rec, positionField::aliasInComment)))
     colour = kLightGreen;
-  if (st.settings.fadeToGray && reportAgeHours(st, field(rec, positionField::markerAndReceived)) > 2)
-    colour = kDarkGrey;
+  if (st.settings.fadeToGray && age > 2) colour = kDarkGrey;
   return colour;
 }
 
@@ -143,7 +147,7 @@ void deadReckon(Station& st, std::string_view rec, float lat, float lon, const M
   Offset o = motionOffset(st, m.course, distance);
   ScreenPoint moved = flatPoint(st, lat + o.dLat, lon - o.dLon);
   if (!st.map.view.perspective) {
-    st.platform.circle(pixel(at.x), pixel(at.y), 3, kWhite);
+    drawSmallCircle(st, pixel(at.x), pixel(at.y), 3, kWhite);
     st.platform.line(pixel(at.x), pixel(at.y), pixel(moved.x), pixel(moved.y), kLightGrey);
   }
   at.x = moved.x;
@@ -165,7 +169,7 @@ void raiseInPerspective(Station& st, std::string_view rec, Placed& at) {
     float h = altitude / (10000 * st.map.view.scale) * 292 * vs * 2;
     float top = 292 * vs - h;
     st.platform.line(pixel(ground.x), pixel(ground.y), pixel(ground.x), pixel(top), kLightGrey);
-    st.platform.circle(pixel(ground.x), pixel(ground.y), 3, kWhite);
+    drawSmallCircle(st, pixel(ground.x), pixel(ground.y), 3, kWhite);
     at.y = top;
     return;
   }
@@ -198,10 +202,9 @@ void bearingLine(Station& st, float lat, float lon, const Motion& m, const Place
   st.platform.line(pixel(at.x), pixel(at.y), pixel(end.x), pixel(end.y), kYellow, style);
 }
 
-void stationLabel(Station& st, std::string_view rec, std::string_view symbol, float mark, int colour,
+void stationLabel(Station& st, std::string_view rec, std::string_view symbol, float mark, int colour, float age,
                   const Placed& at) {
   if (!st.map.features.showCalls || colour == kBrown || colour == kDarkGrey) return;
-  float age = st.settings.fadeToGray ? reportAgeHours(st, field(rec, positionField::markerAndReceived)) : 0;
   if (symbol == "m") {
     int open = instr(rec, "{");
     int close = open > 0 ? instr(open + 1, rec, "}") : 0;
@@ -242,7 +245,8 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
               float strengthIndex, int mode) {
   std::string symbol(1, flag(record, positionField::symbol));
   st.errors.traceText.assign("In DrwUnit. Sym=").append(symbol);
-  int colour = stationColour(st, record, symbol, mode);
+  const float age = fadingAge(st, record);
+  int colour = stationColour(st, record, symbol, mode, age);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
   if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) {
@@ -281,7 +285,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
     courseVector(st, symbol, m, at);
   }
   if (symbol == "\\") bearingLine(st, lat, lon, m, at);
-  stationLabel(st, record, symbol, mark, colour, at);
+  stationLabel(st, record, symbol, mark, colour, age, at);
   float result = eraseOrRange;
   if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour);
   st.errors.traceText = "Finished DrwUnit";
@@ -419,7 +423,7 @@ void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float
   if (symbol == " ") return;
   if (st.keyboard.currentKey == "*" && mark == 0) return;
   int room = static_cast<int>(std::nearbyint((616 - x) / 8));
-  std::string shown = left(rtrim(text), room);
+  std::string_view shown = leftView(rtrimView(text), room);
   int row = static_cast<int>(std::nearbyint((y + 1) / cell));
   int col = static_cast<int>(std::nearbyint(x / 8 + 3));
   st.platform.printAt(row, col, shown, st.screen.textColour, st.screen.backgroundColour);

@@ -701,25 +701,35 @@ struct KeptSymbol {
   double penTurn = 0;
 };
 
-// The runs of pixels the icon wrote in `block` (the window round (cx, cy) clamped to the page),
+// The rows of pixels the icon wrote in `block` (the window round (cx, cy) clamped to the page),
 // relative to (cx, cy); false when one reaches the window's edge and so may go on beyond it.
-bool addRuns(const PixelBlock& block, int cx, int cy, PixelStamp& stamp) {
+bool addRows(const PixelBlock& block, int cx, int cy, PixelStamp& stamp) {
   const int left = std::max(cx - stampReach, 0), top = std::max(cy - stampReach, 0);
   for (int by = 0; by < block.height; ++by) {
     const uint8_t* row = block.pixels.data() + static_cast<size_t>(by) * block.width;
-    for (int bx = 0; bx < block.width;) {
-      if (row[bx] == kUnsetPixel) {
-        ++bx;
-        continue;
+    int from = 0, to = block.width - 1;
+    while (from < block.width && row[from] == kUnsetPixel) ++from;
+    if (from == block.width) continue;
+    while (row[to] == kUnsetPixel) --to;
+    if (from == 0 || to == block.width - 1 || by == 0 || by == block.height - 1) return false;
+    int dx = left + from - cx, dy = top + by - cy;
+    int words = (to - from) / 8 + 1;
+    stamp.rows.push_back({dx, dy, words, stamp.colours.size()});
+    for (int k = 0; k < words; ++k) {
+      uint8_t colours[8] = {}, masks[8] = {};
+      for (int b = 0; b < 8; ++b) {
+        int at = from + 8 * k + b;
+        if (at > to || row[at] == kUnsetPixel) continue;
+        colours[b] = row[at];
+        masks[b] = 0xFF;
       }
-      int from = bx;
-      while (bx < block.width && row[bx] != kUnsetPixel) ++bx;
-      if (from == 0 || bx == block.width || by == 0 || by == block.height - 1) return false;
-      int dx = left + from - cx, dy = top + by - cy;
-      stamp.runs.push_back({dx, dy, bx - from, stamp.pixels.size()});
-      stamp.pixels.insert(stamp.pixels.end(), row + from, row + bx);
-      include(stamp.reach, dx, dy, dx + (bx - from) - 1, dy);
+      uint64_t c, m;
+      std::memcpy(&c, colours, sizeof c);
+      std::memcpy(&m, masks, sizeof m);
+      stamp.colours.push_back(c);
+      stamp.masks.push_back(m);
     }
+    include(stamp.reach, dx, dy, dx + (to - from), dy);
   }
   return true;
 }
@@ -760,7 +770,7 @@ void recordSymbol(Station& st, char s, float course, int colour, bool overItself
   }
   if (!recording.stampable || !watch.steady || watch.turnedLast) return;
   PixelStamp& stamp = kept.stamps[overItself ? 1 : 0];
-  if (!addRuns(block, cx, cy, stamp)) return;
+  if (!addRows(block, cx, cy, stamp)) return;
   PixelStamp::Rect reads = recording.reads;
   if (stamp.reach.left <= stamp.reach.right)
     include(reads, stamp.reach.left + cx - 1, stamp.reach.top + cy - 1, stamp.reach.right + cx + 1,
@@ -775,7 +785,7 @@ void recordSymbol(Station& st, char s, float course, int colour, bool overItself
   // The strokes alone: the fills, made afterwards on the page, stay within the outlines they
   // closed here, and the page is read and drawn where the whole icon was.
   PixelStamp& strokes = kept.stamps[2];
-  if (!addRuns(recording.beforeFills, cx, cy, strokes)) return;
+  if (!addRows(recording.beforeFills, cx, cy, strokes)) return;
   strokes.reach = stamp.reach;
   strokes.reads = stamp.reads;
   strokes.blanked = stamp.blanked;
@@ -855,6 +865,38 @@ void drawSymbolAt(Station& st, char s, float course, float speed, float x, float
 }
 
 }  // namespace
+
+void drawSmallCircle(Station& st, int x, int y, int radius, int colour) {
+  Platform& p = st.platform;
+  struct CircleKey {
+    int radius, colour, width, height, colours;
+    bool operator==(const CircleKey&) const = default;
+  };
+  struct KeptCircle {
+    CircleKey key;
+    PixelStamp stamp;
+    bool usable;
+  };
+  static std::vector<KeptCircle> kept;
+  const CircleKey key{radius, colour, p.width(), p.height(), p.colours()};
+  auto found = std::find_if(kept.begin(), kept.end(), [&key](const KeptCircle& k) { return k.key == key; });
+  if (found == kept.end() && radius >= 0 && radius < stampReach - 1) {
+    if (kept.size() >= 64) kept.clear();
+    KeptCircle circle{key, {}, false};
+    const int cx = p.width() / 2, cy = p.height() / 2;
+    PixelBlock block;
+    p.beginScratchDrawing();
+    p.circle(cx, cy, radius, colour);
+    block = pageWindow(p, cx, cy, stampReach);
+    p.endScratchDrawing();
+    circle.usable = addRows(block, cx, cy, circle.stamp);
+    // It draws the waiting text a pixel round its box.
+    circle.stamp.reads = {-radius - 1, -radius - 1, radius + 1, radius + 1};
+    found = kept.insert(kept.end(), std::move(circle));
+  }
+  if (found != kept.end() && found->usable && p.putStamp(x, y, found->stamp)) return;
+  p.circle(x, y, radius, colour);
+}
 
 void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
                 float width) {

@@ -27,6 +27,11 @@ const std::array<std::string_view, 22>& smallGlyphs();
 void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
                 float width);
 
+// The whole circle Platform::circle draws round (x, y) with `radius` and the default aspect, put
+// down from a kept drawing of it where that comes out the same (the station marks plotted again
+// and again); drawn where it does not.
+void drawSmallCircle(Station& st, int x, int y, int radius, int colour);
+
 // Whether `symbol` belongs to the SHOW JUST selection `filter` ("DoW", "DoM" or one symbol).
 bool matchesShowJust(std::string_view symbol, std::string_view filter);
 

@@ -605,8 +605,18 @@ bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
       if (at[k] != g.colour) return false;
     }
   }
-  for (const PixelStamp::Run& run : stamp.runs) {
-    std::memcpy(origin + run.dy * w + run.dx, stamp.pixels.data() + run.at, static_cast<size_t>(run.length));
+  // Eight pixels at a time; a row's last word may reach past its pixels into the next page row,
+  // whose bytes it puts back as they were (the stamp's lowest row is above the page's last).
+  for (const PixelStamp::Row& row : stamp.rows) {
+    uint8_t* to = origin + row.dy * w + row.dx;
+    const uint64_t* colours = stamp.colours.data() + row.at;
+    const uint64_t* masks = stamp.masks.data() + row.at;
+    for (int k = 0; k < row.words; ++k, to += 8) {
+      uint64_t under;
+      std::memcpy(&under, to, sizeof under);
+      under = (under & ~masks[k]) | colours[k];
+      std::memcpy(to, &under, sizeof under);
+    }
   }
   p.touched[p.drawPage] = true;
   // Text cells wholly under a filled box, as fillBox blanks them.

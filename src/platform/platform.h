@@ -135,22 +135,23 @@ struct PixelBlock {
 };
 
 // What a drawing wrote, kept to be put down again at other places with putStamp: the pixels
-// as rows of runs relative to an origin, the pixels of the page that must not hold a colour, or
-// must, for the drawing to come out the same there, and the filled boxes whose whole text cells the
+// as rows relative to an origin, eight to a word with a mask of those written, the pixels of the page that must not
+// hold a colour, or must, for the drawing to come out the same there, and the filled boxes whose whole text cells the
 // drawing blanks in the text shadow.
 struct PixelStamp {
   struct Rect {
     int left = 0, top = 0, right = -1, bottom = -1;
   };
-  struct Run {
-    int dx = 0, dy = 0, length = 0;
-    size_t at = 0;  // the run's colours are pixels[at .. at + length)
+  struct Row {
+    int dx = 0, dy = 0, words = 0;
+    size_t at = 0;  // the row's words are colours[at .. at + words) and masks[at .. at + words)
   };
   struct Guard {
     int dx = 0, dy = 0, length = 0, colour = 0;  // none of these pixels may hold `colour`
   };
-  std::vector<Run> runs;
-  std::vector<uint8_t> pixels;
+  std::vector<Row> rows;
+  std::vector<uint64_t> colours;  // in page byte order, 0 where the mask is
+  std::vector<uint64_t> masks;    // 0xFF in each byte written
   std::vector<Guard> guards;
   std::vector<Guard> required;  // every one of these pixels must hold `colour`
   std::vector<Rect> blanked;
