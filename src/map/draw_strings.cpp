@@ -78,7 +78,8 @@ void moveTo(Station& st, double x, double y, Prefixes& prefixes, bool turned = f
   x = clampPen(x);
   y = clampPen(y);
   if (watch.on) {
-    watch.steady = watch.steady && steadyPlace(x) && steadyPlace(y);
+    watch.steady = watch.steady && steadyPlace(x) && steadyPlace(y) && std::fabs(x - watch.cx) < watch.reach &&
+                   std::fabs(y - watch.cy) < watch.reach;
     if (!prefixes.returnAfter) watch.turnedLast = turned;
     if (!prefixes.noDraw) ++watch.lines;
   }

@@ -26,13 +26,15 @@ void penMoveTo(Station& st, double x, double y);
 
 // Watches the pen while a drawing is kept to be put down again elsewhere (a symbol's stamp): such
 // a drawing is the same wherever it is put only when every place the strings take the pen rounds
-// to its pixel the same way there (`steady`: no place within a hair of a half pixel, no absolute
-// move), and when the pen is not left where a turned move took it (`turnedLast`), since a turned
-// place differs in its last bits from one spot to another.
+// to its pixel the same way there and lies within `reach` of (cx, cy), where the drawing is kept
+// from (`steady`: no place within a hair of a half pixel, none beyond, no absolute move), and when
+// the pen is not left where a turned move took it (`turnedLast`), since a turned place differs in
+// its last bits from one spot to another.
 struct PenWatch {
   bool on = false;
   bool steady = true;
   bool turnedLast = false;
   int lines = 0;  // lines the strings drew
+  double cx = 0, cy = 0, reach = 0;
 };
 PenWatch& penWatch();

@@ -94,27 +94,43 @@ struct Icon {
   Recording* recording = nullptr;  // set while the icon is drawn to be kept as a stamp
 
   Platform& p() { return st.platform; }
+  // While recording: an icon cannot be stamped with an offset whose pixel differs from one place
+  // to another, or one beyond the window it is kept from (where a stroke could lie wholly outside).
+  void steady(double a, double b) {
+    if (recording && !(steadyOffset(a) && steadyOffset(b))) recording->stampable = false;
+    within(a, b);
+  }
+  void within(double a, double b) {
+    if (recording && !(std::fabs(a) < stampReach - 1 && std::fabs(b) < stampReach - 1)) recording->stampable = false;
+  }
   void str(std::string_view s) {
     int lines = penWatch().lines;
     drawString(st, s);
     if (recording && penWatch().lines != lines) recording->drawn();
   }
-  void at(double dx, double dy) { penMoveTo(st, pixel(x + dx), pixel(y + dy)); }
+  void at(double dx, double dy) {
+    steady(dx, dy);
+    penMoveTo(st, pixel(x + dx), pixel(y + dy));
+  }
   void dot(double dx, double dy, int c) {
+    steady(dx, dy);
     if (recording) recording->drawn();
     penPoint(st, pixel(x + dx), pixel(y + dy), c);
   }
   void line(double x1, double y1, double x2, double y2, int c, int style = -1) {
+    steady(x1, y1);
     if (recording) recording->drawn();
     p().line(pixel(x + x1), pixel(y + y1), pixel(x + x2), pixel(y + y2), c, style);
     at(x2, y2);
   }
   void box(double x1, double y1, double x2, double y2, int c) {
+    steady(x1, y1);
     if (recording) recording->drawn();
     p().box(pixel(x + x1), pixel(y + y1), pixel(x + x2), pixel(y + y2), c);
     at(x2, y2);
   }
   void filledBox(double x1, double y1, double x2, double y2, int c) {
+    steady(x1, y1);
     int left = pixel(x + x1), top = pixel(y + y1), right = pixel(x + x2), bottom = pixel(y + y2);
     p().fillBox(left, top, right, bottom, c);
     if (recording) {
@@ -125,6 +141,9 @@ struct Icon {
     at(x2, y2);
   }
   void circle(double dx, double dy, double r, int c, double from = 0, double to = fullCircle, double aspect = -1) {
+    steady(dx, dy);
+    steady(r, 0);
+    within(std::fabs(dx) + std::fabs(r) + 1, std::fabs(dy) + std::fabs(r) + 1);
     int cx = pixel(x + dx), cy = pixel(y + dy), radius = pixel(r);
     if (recording) recording->drawn();
     p().circle(cx, cy, radius, c, from, to, aspect);
@@ -177,11 +196,13 @@ struct Icon {
   // A flood fill bounded by its own colour. It stays inside the icon: an outline that does not
   // close (a clipped or broken one) is left unfilled rather than flooding the map.
   void fill(double dx, double dy, int c) {
+    steady(dx, dy);
     enclosedFill(pixel(x + dx), pixel(y + dy), c & 15);
     at(dx, dy);
   }
   // The fill of an area object, which may be as large as the map: bounded by the page.
   void areaFill(double dx, double dy, int c) {
+    if (recording) recording->stampable = false;  // bounded by whatever the page holds
     p().paint(pixel(x + dx), pixel(y + dy), c, c);
     at(dx, dy);
   }
@@ -518,9 +539,6 @@ void drawStrokes(Icon& i, std::span<const Stroke> strokes, float course) {
   for (const Stroke& s : strokes) {
     double k = s.perScale != 0 ? s.perScale / scale : 1;
     double x1 = s.x1 * k, y1 = s.y1 * k, x2 = s.x2 * k, y2 = s.y2 * k;
-    if (i.recording && s.perScale != 0 &&
-        !(steadyOffset(x1) && steadyOffset(y1) && steadyOffset(x2) && steadyOffset(y2)))
-      i.recording->stampable = false;
     int c = strokeColour(i, s.colour);
     switch (s.kind) {
       case StrokeKind::glyph:
@@ -607,7 +625,7 @@ const std::array<std::string_view, 22>& smallGlyphs() { return smallGlyphTexts; 
 
 namespace {
 
-void drawIcon(Station& st, char s, float course, float speed, double x, double y, int colour, float width,
+void drawIcon(Station& st, char s, double course, double speed, double x, double y, int colour, float width,
               Recording* recording = nullptr) {
   Icon icon{st, x, y, s == 'l' ? colour : (colour & 15), recording};
   if (s >= '0' && s <= '9') {
@@ -619,7 +637,7 @@ void drawIcon(Station& st, char s, float course, float speed, double x, double y
     if (s == 'l') {
       areaObject(icon, speed, course, width);
     } else {
-      drawGlyph(icon, s, course);
+      drawGlyph(icon, s, static_cast<float>(course));
     }
   }
 }
@@ -666,6 +684,10 @@ struct StampKey {
   float verticalScale = 0;
   double penTurn = 0;
   int width = 0, height = 0, colours = 0;
+  // The area symbol: its colour and shape, second corner from the centre and corridor.
+  int areaColour = 0;
+  double areaDx = 0, areaDy = 0;
+  float areaWidth = 0;
   bool operator==(const StampKey&) const = default;
 };
 
@@ -683,6 +705,11 @@ struct StampKeyHash {
     mix(turnBits);
     mix(static_cast<uint64_t>(k.width) | (static_cast<uint64_t>(k.height) << 20) |
         (static_cast<uint64_t>(k.colours) << 40));
+    uint64_t dxBits, dyBits;
+    std::memcpy(&dxBits, &k.areaDx, sizeof dxBits);
+    std::memcpy(&dyBits, &k.areaDy, sizeof dyBits);
+    mix(dxBits);
+    mix(dyBits ^ static_cast<uint32_t>(k.areaColour));
     return static_cast<size_t>(h ^ (h >> 29));
   }
 };
@@ -742,8 +769,8 @@ std::vector<PixelStamp::Guard> relativeTo(std::vector<PixelStamp::Guard> pixels,
 // Draws the symbol on the scratch page at (cx, cy) as it comes out on a fresh page (or, with
 // `overItself`, over itself), and keeps the ways to put it down found from that in `kept`, with
 // the pen it left in `after`.
-void recordSymbol(Station& st, char s, float course, int colour, bool overItself, int cx, int cy, KeptSymbol& kept,
-                  Pen& after) {
+void recordSymbol(Station& st, char s, double course, double speed, int colour, float width, bool overItself, int cx,
+                  int cy, KeptSymbol& kept, Pen& after) {
   Platform& p = st.platform;
   const Pen pen = st.map.pen;
   Recording recording;
@@ -765,7 +792,8 @@ void recordSymbol(Station& st, char s, float course, int colour, bool overItself
     p.beginScratchDrawing();
     Restore restore{st, pen, after};
     watch = PenWatch{true};
-    drawIcon(st, s, course, 0, cx, cy, colour, 0, &recording);
+    watch.cx = cx, watch.cy = cy, watch.reach = stampReach - 1;
+    drawIcon(st, s, course, speed, cx, cy, colour, width, &recording);
     block = pageWindow(p, cx, cy, stampReach);
   }
   if (!recording.stampable || !watch.steady || watch.turnedLast) return;
@@ -793,12 +821,14 @@ void recordSymbol(Station& st, char s, float course, int colour, bool overItself
   kept.usable[2] = true;
 }
 
-KeptSymbol keepSymbol(Station& st, char s, float course, int colour) {
+// The area symbol's second corner is kept as its offset from the centre, (areaDx, areaDy).
+KeptSymbol keepSymbol(Station& st, char s, float course, int colour, double areaDx, double areaDy, float width) {
   const int cx = st.platform.width() / 2, cy = st.platform.height() / 2;
   KeptSymbol kept;
   Pen after;
-  recordSymbol(st, s, course, colour, false, cx, cy, kept, after);
-  recordSymbol(st, s, course, colour, true, cx, cy, kept, after);
+  double keptCourse = s == 'l' ? cy + areaDy : course, keptSpeed = s == 'l' ? cx + areaDx : 0;
+  for (bool overItself : {false, true})
+    recordSymbol(st, s, keptCourse, keptSpeed, colour, width, overItself, cx, cy, kept, after);
   // The fills aside, every way leaves the pen alike.
   kept.stampable = (kept.usable[0] || kept.usable[1]) && after.x == std::floor(after.x) &&
                    after.y == std::floor(after.y) && std::fabs(after.x - cx) < 30000 && std::fabs(after.y - cy) < 30000;
@@ -813,9 +843,11 @@ KeptSymbol keepSymbol(Station& st, char s, float course, int colour) {
 // Puts the symbol down from the kept drawing of it, keeping it first when it is new; false when
 // it must be drawn stroke by stroke here (a symbol whose pixels depend on the page under it or on
 // where it stands, or one put where the kept drawing would not come out the same).
-bool stampSymbol(Station& st, char s, float course, double x, double y, int colour) {
+bool stampSymbol(Station& st, char s, float course, float speed, double x, double y, int colour, float width) {
   unsigned char code = static_cast<unsigned char>(s);
   if (code > 127 || !(std::fabs(x) < 30000 && std::fabs(y) < 30000)) return false;
+  const double areaDx = s == 'l' ? speed - x : 0, areaDy = s == 'l' ? course - y : 0;
+  if (s == 'l' && !(std::fabs(areaDx) < 30000 && std::fabs(areaDy) < 30000 && width == width)) return false;
   const Dependence& d = dependences()[code];
   Platform& p = st.platform;
   const Pen& pen = st.map.pen;
@@ -834,11 +866,12 @@ bool stampSymbol(Station& st, char s, float course, double x, double y, int colo
   if (d.scale) key.scale = st.map.view.scale;
   key.penTurn = pen.turnAngle;
   key.width = p.width(), key.height = p.height(), key.colours = p.colours();
+  if (s == 'l') key.areaColour = colour, key.areaDx = areaDx, key.areaDy = areaDy, key.areaWidth = width;
   static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
   auto found = kept.find(key);
   if (found == kept.end()) {
     if (kept.size() >= 4096) kept.clear();
-    found = kept.emplace(key, keepSymbol(st, s, course, colour)).first;
+    found = kept.emplace(key, keepSymbol(st, s, course, colour, areaDx, areaDy, width)).first;
   }
   const KeptSymbol& k = found->second;
   int ix = static_cast<int>(x), iy = static_cast<int>(y);
@@ -857,11 +890,8 @@ bool stampSymbol(Station& st, char s, float course, double x, double y, int colo
 
 void drawSymbolAt(Station& st, char s, float course, float speed, float x, float y, int colour, float width) {
   double cx = std::round(x), cy = std::round(y);
-  if (s == 'l') {
-    drawIcon(st, s, course, speed, cx, cy, colour, width);
-  } else if (!stampSymbol(st, s, course, cx, cy, colour & 15)) {
-    drawIcon(st, s, course, speed, cx, cy, colour & 15, width);
-  }
+  int c = s == 'l' ? colour : (colour & 15);
+  if (!stampSymbol(st, s, course, speed, cx, cy, c, width)) drawIcon(st, s, course, speed, cx, cy, c, width);
 }
 
 }  // namespace
