@@ -174,8 +174,10 @@ struct Icon {
     PixelBlock after = pageWindow(p(), cx, cy, fillReach);
     bool changed = false;
     for (int by = 0; by < before.height; ++by) {
+      size_t rowAt = static_cast<size_t>(by) * before.width;
+      if (std::memcmp(before.pixels.data() + rowAt, after.pixels.data() + rowAt, before.width) == 0) continue;
       for (int bx = 0; bx < before.width; ++bx) {
-        size_t k = static_cast<size_t>(by) * before.width + bx;
+        size_t k = rowAt + bx;
         if (before.pixels[k] == after.pixels[k]) continue;
         changed = true;
         if (before.pixels[k] != kUnsetPixel) continue;
@@ -732,8 +734,14 @@ struct KeptSymbol {
 // relative to (cx, cy); false when one reaches the window's edge and so may go on beyond it.
 bool addRows(const PixelBlock& block, int cx, int cy, PixelStamp& stamp) {
   const int left = std::max(cx - stampReach, 0), top = std::max(cy - stampReach, 0);
+  static const std::array<uint8_t, 2 * stampReach + 1> unsetRow = [] {
+    std::array<uint8_t, 2 * stampReach + 1> row;
+    row.fill(kUnsetPixel);
+    return row;
+  }();
   for (int by = 0; by < block.height; ++by) {
     const uint8_t* row = block.pixels.data() + static_cast<size_t>(by) * block.width;
+    if (std::memcmp(row, unsetRow.data(), block.width) == 0) continue;
     int from = 0, to = block.width - 1;
     while (from < block.width && row[from] == kUnsetPixel) ++from;
     if (from == block.width) continue;
@@ -781,16 +789,22 @@ void recordSymbol(Station& st, char s, double course, double speed, int colour, 
     Station& st;
     const Pen& pen;
     Pen& after;
+    const Recording& recording;
+    int cx, cy;
     ~Restore() {
+      // A drawing that can be kept was drawn within its window.
+      PixelStamp::Rect window;
+      if (recording.stampable && penWatch().steady)
+        window = {cx - stampReach, cy - stampReach, cx + stampReach, cy + stampReach};
       penWatch().on = false;
-      st.platform.endScratchDrawing();
+      st.platform.endScratchDrawing(window);
       after = st.map.pen;
       st.map.pen = pen;
     }
   };
   {
     p.beginScratchDrawing();
-    Restore restore{st, pen, after};
+    Restore restore{st, pen, after, recording, cx, cy};
     watch = PenWatch{true};
     watch.cx = cx, watch.cy = cy, watch.reach = stampReach - 1;
     drawIcon(st, s, course, speed, cx, cy, colour, width, &recording);
@@ -876,7 +890,11 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   const KeptSymbol& k = found->second;
   int ix = static_cast<int>(x), iy = static_cast<int>(y);
   if (!k.stampable) return false;
-  if (!(k.usable[0] && p.putStamp(ix, iy, k.stamps[0])) && !(k.usable[1] && p.putStamp(ix, iy, k.stamps[1]))) {
+  // Every stroke of a kept symbol lies within stampReach of its centre: one farther off the page
+  // than that draws nothing on it, and only leaves the pen.
+  bool offPage = ix < -stampReach || iy < -stampReach || ix >= p.width() + stampReach || iy >= p.height() + stampReach;
+  if (!offPage && !(k.usable[0] && p.putStamp(ix, iy, k.stamps[0])) &&
+      !(k.usable[1] && p.putStamp(ix, iy, k.stamps[1]))) {
     if (!(k.usable[2] && p.putStamp(ix, iy, k.stamps[2]))) return false;
     for (const PixelStamp::Guard& f : k.fills) boundedFill(p, ix, iy, ix + f.dx, iy + f.dy, f.colour);
   }
@@ -918,7 +936,7 @@ void drawSmallCircle(Station& st, int x, int y, int radius, int colour) {
     p.beginScratchDrawing();
     p.circle(cx, cy, radius, colour);
     block = pageWindow(p, cx, cy, stampReach);
-    p.endScratchDrawing();
+    p.endScratchDrawing({cx - stampReach, cy - stampReach, cx + stampReach, cy + stampReach});
     circle.usable = addRows(block, cx, cy, circle.stamp);
     // It draws the waiting text a pixel round its box.
     circle.stamp.reads = {-radius - 1, -radius - 1, radius + 1, radius + 1};

@@ -558,6 +558,7 @@ struct ScratchDrawing {
   Platform::Impl::PendingText noText;
   std::vector<std::string> shadow;
   bool touched = false;
+  bool clean = false;  // every pixel of `page` is kUnsetPixel
 };
 
 ScratchDrawing& scratchDrawing() {
@@ -570,17 +571,24 @@ ScratchDrawing& scratchDrawing() {
 void Platform::beginScratchDrawing() {
   Impl& p = *impl_;
   ScratchDrawing& s = scratchDrawing();
-  s.page.assign(p.pages[p.drawPage].size(), kUnsetPixel);
+  if (!s.clean || s.page.size() != p.pages[p.drawPage].size()) s.page.assign(p.pages[p.drawPage].size(), kUnsetPixel);
+  s.clean = false;
   std::swap(s.page, p.pages[p.drawPage]);
   std::swap(s.noText, p.pendingText[p.drawPage]);
   s.shadow = p.shadows[p.drawPage];
   s.touched = p.touched[p.drawPage];
 }
 
-void Platform::endScratchDrawing() {
+void Platform::endScratchDrawing(const PixelStamp::Rect& drawnWithin) {
   Impl& p = *impl_;
   ScratchDrawing& s = scratchDrawing();
   std::swap(s.page, p.pages[p.drawPage]);
+  int left = std::max(drawnWithin.left, 0), right = std::min(drawnWithin.right, p.width - 1);
+  int top = std::max(drawnWithin.top, 0), bottom = std::min(drawnWithin.bottom, p.height - 1);
+  if (drawnWithin.left <= drawnWithin.right && left <= right) {
+    for (int y = top; y <= bottom; ++y) std::fill_n(s.page.begin() + y * p.width + left, right - left + 1, kUnsetPixel);
+  }
+  s.clean = drawnWithin.left <= drawnWithin.right;
   std::swap(s.noText, p.pendingText[p.drawPage]);
   p.shadows[p.drawPage] = s.shadow;
   p.touched[p.drawPage] = s.touched;
@@ -592,7 +600,8 @@ bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
   if (r.left > r.right) return true;
   if (x + r.left < 1 || y + r.top < 1 || x + r.right > p.width - 2 || y + r.bottom > p.height - 2) return false;
   const PixelStamp::Rect& reads = stamp.reads;
-  if (textWaitsUnder(p, y + reads.top, y + reads.bottom, x + reads.left, x + reads.right)) return false;
+  // The drawing would draw the text waiting there before its first pixel over it.
+  settleUnder(p, y + reads.top, y + reads.bottom, x + reads.left, x + reads.right);
   uint8_t* page = p.pages[p.drawPage].data();
   const int64_t w = p.width;
   uint8_t* origin = page + y * w + x;

@@ -156,7 +156,7 @@ struct PixelStamp {
   std::vector<Guard> required;  // every one of these pixels must hold `colour`
   std::vector<Rect> blanked;
   Rect reach;  // every pixel written: it must lie a pixel inside the page
-  Rect reads;  // every pixel the drawing reads or draws waiting text over: no text may wait there
+  Rect reads;  // every pixel the drawing reads or draws: the text waiting there is drawn first
 };
 
 // The value of a scratch page's pixels that no drawing wrote; no colour has it.
@@ -336,12 +336,15 @@ class Platform {
   void putPset(int x, int y, const PixelBlock& block);
   // Until endScratchDrawing, drawing goes to a scratch page whose every pixel is kUnsetPixel, on
   // which no text waits and whose text cells no filled box blanks; ending puts back the drawing
-  // page, its waiting text and its text shadow as they were. Not nested.
+  // page, its waiting text and its text shadow as they were. Not nested. The scratch page is kept
+  // for the next scratch drawing, made clean again only where it was drawn when `drawnWithin`
+  // (page pixels) holds everything drawn on it, else wholly.
   void beginScratchDrawing();
-  void endScratchDrawing();
-  // Puts `stamp` with its origin at (x, y) and returns true; returns false and changes nothing
-  // when it would not come out as drawing it there again: it reaches the page's outer pixels,
-  // text waits under where it reads, a guarded pixel holds its colour or a required one does not.
+  void endScratchDrawing(const PixelStamp::Rect& drawnWithin = {});
+  // Puts `stamp` with its origin at (x, y), the text waiting where it reads drawn first, and
+  // returns true; returns false and changes no pixel (though that text may have been drawn) when
+  // it would not come out as drawing it there again: it reaches the page's outer pixels, a guarded
+  // pixel holds its colour or a required one does not.
   bool putStamp(int x, int y, const PixelStamp& stamp);
 
   // ---- Text (80 columns, rows 1..textRows(), on the drawing page) ----
