@@ -143,6 +143,21 @@ std::string runSymbolSequence(int code, bool cga) {
   return fingerprint(f);
 }
 
+// One symbol drawn wholly off the page, then partly: nothing of it shows but what crosses the
+// edge, and the pen is left where drawing it leaves it.
+std::string runOffPage(int code) {
+  MapFixture f;
+  std::string symbol(1, static_cast<char>(code));
+  f.st.map.view.scale = 16;
+  const float places[][2] = {{-200, 50}, {900, 120}, {320, -150}, {-70, -90}, {700, 600}, {-30, 100}, {660, 340}};
+  std::string prints;
+  for (const auto& at : places) {
+    DrawSymbol(f.st, symbol, 45, 0, at[0], at[1], 12, 0);
+    prints += fingerprint(f);
+  }
+  return prints;
+}
+
 // Records of every kind over a map at 38.5N 76.5W: cars with course vectors, objects, weather
 // stations, DF bearings, area objects, mileposts, old reports and WIDE digipeaters.
 std::string plotRecord(int i) {
@@ -231,6 +246,9 @@ std::map<std::string, std::string> drawingsNow() {
     if (code == 'l') continue;
     for (bool cga : {false, true})
       now["sequence " + std::to_string(cga) + " " + std::to_string(code)] = runSymbolSequence(code, cga);
+  }
+  for (int code = 32; code <= 126; ++code) {
+    if (code != 'l') now["off page " + std::to_string(code)] = runOffPage(code);
   }
   return now;
 }
