@@ -67,14 +67,31 @@ double realEpoch() {
   return std::chrono::duration<double>(now).count();
 }
 
+// The local time of `epoch`, worked out again only when its minute changes. Where the local
+// minutes begin with the clock's whole minutes (a zone whose offset from UTC is whole minutes),
+// only the seconds move within one: the time of day jumps (midnight, a change to or from summer
+// time) only on a whole minute.
 const std::tm& localParts(Platform::Impl& p, double epoch) {
   std::time_t whole = static_cast<std::time_t>(std::floor(epoch));
-  if (!p.partsKnown || whole != p.partsSecond) {
+  if (p.partsKnown && whole == p.partsSecond) return p.parts;
+  auto minuteOf = [](std::time_t t) { return t >= 0 ? t / 60 : (t - 59) / 60; };
+  bool aligned = p.partsKnown && p.parts.tm_sec == p.partsSecond - 60 * minuteOf(p.partsSecond);
+  if (aligned && minuteOf(whole) == minuteOf(p.partsSecond)) {
+    p.parts.tm_sec += static_cast<int>(whole - p.partsSecond);
+  } else {
     localtime_r(&whole, &p.parts);
-    p.partsSecond = whole;
     p.partsKnown = true;
   }
+  p.partsSecond = whole;
   return p.parts;
+}
+
+// `value` as `width` decimal digits (the lowest ones), zero-padded, at `to`.
+void putDigits(char* to, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    to[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
 }
 
 // Moves the clock offset so that the program's local time reads `wanted`.
@@ -173,16 +190,19 @@ double Platform::timer() {
 
 std::string Platform::dateText() {
   const std::tm& tm = localParts(*impl_, clockEpoch(*impl_));
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", (tm.tm_mon + 1) % 100, tm.tm_mday % 100,
-                (tm.tm_year + 1900) % 10000);
+  std::string text = "MM-DD-YYYY";
+  putDigits(&text[0], tm.tm_mon + 1, 2);
+  putDigits(&text[3], tm.tm_mday, 2);
+  putDigits(&text[6], tm.tm_year + 1900, 4);
   return text;
 }
 
 std::string Platform::timeText() {
   const std::tm& tm = localParts(*impl_, clockEpoch(*impl_));
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", tm.tm_hour % 100, tm.tm_min % 100, tm.tm_sec % 100);
+  std::string text = "HH:MM:SS";
+  putDigits(&text[0], tm.tm_hour, 2);
+  putDigits(&text[3], tm.tm_min, 2);
+  putDigits(&text[6], tm.tm_sec, 2);
   return text;
 }
 

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <ctime>
+
 #include "platform_fixture.h"
 
 namespace {
@@ -106,6 +109,53 @@ TEST(Clock, VirtualClockMovesOnlyBySleeping) {
   EXPECT_EQ(p.dateText(), "01-02-2027");
   p.setTime("25:00:00");  // not a time: ignored
   EXPECT_EQ(p.timeText(), "00:00:01");
+}
+
+// The clock's readings are those of the system's local time at every moment, across a change to
+// and from summer time and in a zone whose offset is not whole minutes.
+TEST(Clock, ReadingsFollowTheLocalTimeAcrossItsJumps) {
+  const char* before = std::getenv("TZ");
+  std::string saved = before ? before : "";
+  struct Case {
+    const char* zone;
+    const char* start;
+  };
+  for (Case c :
+       {Case{"EST5EDT,M3.2.0,M11.1.0", "2026-03-08T01:59:10"}, Case{"EST5EDT,M3.2.0,M11.1.0", "2026-11-01T00:59:10"},
+        Case{"<+001932>-0:19:32", "2026-12-20T23:59:10"}}) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.start);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    TempDir dir;
+    PlatformOptions options = headlessOptions(dir.path);
+    options.clockStart = c.start;
+    Platform p(options);
+    std::tm startParts{};
+    ASSERT_TRUE(strptime(c.start, "%Y-%m-%dT%H:%M:%S", &startParts));
+    startParts.tm_isdst = -1;
+    double startEpoch = static_cast<double>(std::mktime(&startParts));
+    // Steps that are not whole seconds, over more than a minute on either side of the jump, and
+    // an hour on from there.
+    for (int i = 0; i < 420; ++i) {
+      double epoch = startEpoch + p.elapsed();
+      std::time_t whole = static_cast<std::time_t>(std::floor(epoch));
+      std::tm tm{};
+      localtime_r(&whole, &tm);
+      char date[16], time[16];
+      std::strftime(date, sizeof date, "%m-%d-%Y", &tm);
+      std::strftime(time, sizeof time, "%H:%M:%S", &tm);
+      ASSERT_EQ(p.dateText(), date) << i;
+      ASSERT_EQ(p.timeText(), time) << i;
+      ASSERT_EQ(p.timer(), tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (epoch - std::floor(epoch))) << i;
+      p.sleep(i == 400 ? 3600 : 0.37);
+    }
+  }
+  if (before) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 // The one reading of --clock, for the command line and the platform alike.

@@ -19,7 +19,10 @@ namespace {
 // Milliseconds a pass of the serve loop waits for the station or a signal.
 int passTimeout(const ServedDevice& device) {
   if (!device.dueIn) return 20;
-  return static_cast<int>(std::ceil(std::clamp(device.dueIn(), 0.0, 60.0) * 1000));
+  double due = device.dueIn();
+  // Bringing the device up to its clock may have given it output this very moment.
+  if (device.waiting() > 0) return 0;
+  return static_cast<int>(std::ceil(std::clamp(due, 0.0, 60.0) * 1000));
 }
 
 // Serves `fd` until it goes away (false) or a signal ends the program (true).

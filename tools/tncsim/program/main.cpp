@@ -100,15 +100,18 @@ int main(int argc, char** argv) {
   tnc.setAutoAck(o.autoAck);
   size_t frames = 0;
   size_t commands = 0;
+  // The serve loop sleeps until the TNC next prints of its own accord (a capture line, an echo,
+  // an acknowledgement) or the station writes.
+  auto untilNextOutput = [&] { return tnc.secondsToNextOutput(); };
   if (o.kiss) {
     KissSimulator kiss(tnc);
     ServedDevice device{[&] { return kiss.waiting(); }, [&](int n) { return kiss.read(n); },
                         [&](std::string_view bytes) { kiss.write(bytes); },
-                        [&] { logKissActivity(kiss, frames, o.quiet); }};
+                        [&] { logKissActivity(kiss, frames, o.quiet); }, untilNextOutput};
     return serveDevice(device, o.tcpPort);
   }
   ServedDevice device{[&] { return tnc.waiting(); }, [&](int n) { return tnc.read(n); },
                       [&](std::string_view bytes) { tnc.write(bytes); },
-                      [&] { logActivity(tnc, frames, commands, o.quiet); }};
+                      [&] { logActivity(tnc, frames, commands, o.quiet); }, untilNextOutput};
   return serveDevice(device, o.tcpPort);
 }
