@@ -37,22 +37,22 @@ void framedText(Station& st, int row, int col, const std::string& text, int colo
   p.box(x1, (row - 1) * h, x2, row * h, colour);
 }
 
-bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+bool startsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
 
 // A course or speed field as the record's three digits: the whole part of the receiver's number,
 // so "92.94" and "092.9" both give "092" and a receiver that pads its fields reads as it sends.
-std::string threeDigits(const std::string& field) {
+std::string threeDigits(std::string_view field) {
   double v = std::clamp(val(field), 0.0, 999.0);
   return zeroPad(static_cast<long>(v), 3);
 }
 
 // The field at the cursor up to its comma (or the end of the line).
-std::string fieldAt(const std::string& line, int cursor) {
+std::string_view fieldAt(const std::string& line, int cursor) {
   int comma = instr(cursor, line, ",");
   int star = instr(cursor, line, "*");
   int end = comma == 0 ? static_cast<int>(line.size()) + 1 : comma;
   if (star > 0 && star < end) end = star;
-  return mid(line, cursor, std::max(0, end - cursor));
+  return midView(line, cursor, std::max(0, end - cursor));
 }
 
 std::string altitudeText(double feet) {
@@ -63,8 +63,8 @@ std::string altitudeText(double feet) {
 // The day of month after or before `day` of the PC clock's month (from its date "MM-DD-YYYY").
 std::string shiftedDay(Station& st, int day, int by) {
   std::string date = st.platform.dateText();
-  int month = static_cast<int>(val(mid(date, 1, 2)));
-  int year = static_cast<int>(val(mid(date, 7, 4)));
+  int month = static_cast<int>(val(midView(date, 1, 2)));
+  int year = static_cast<int>(val(midView(date, 7, 4)));
   auto length = [&](int m) {
     if (m == 0) m = 12;
     if (m == 2) return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28;
@@ -77,12 +77,12 @@ std::string shiftedDay(Station& st, int day, int by) {
 }
 
 // The UTC day of a GPS time: the PC clock's day, moved when local midnight lies between the two.
-std::string gpsDay(Station& st, const std::string& gpsTime) {
+std::string gpsDay(Station& st, std::string_view gpsTime) {
   std::string day = left(st.time.receivedStamp, 2);
   const Identity& id = st.identity;
   // With the clock on UTC (or the stamps kept in UTC on HF) the stamp's day is already the UTC day.
   if (id.clockIsUtc || id.hfBand) return day;
-  double localHour = val(left(gpsTime, 2)) + id.timeZone;
+  double localHour = val(leftView(gpsTime, 2)) + id.timeZone;
   int d = static_cast<int>(val(day));
   if (localHour < 0) return shiftedDay(st, d, 1);
   if (localHour >= 24) return shiftedDay(st, d, -1);
@@ -90,15 +90,19 @@ std::string gpsDay(Station& st, const std::string& gpsTime) {
 }
 
 // The PC clock takes the GPS minutes and seconds, keeping its own hour.
-void lockClockToGps(Station& st, const std::string& gpsTime) {
-  std::string minutes = mid(gpsTime, 3, 2), seconds = mid(gpsTime, 5, 2);
-  auto digits = [](const std::string& s) {
+void lockClockToGps(Station& st, std::string_view gpsTime) {
+  std::string_view minutes = midView(gpsTime, 3, 2), seconds = midView(gpsTime, 5, 2);
+  auto digits = [](std::string_view s) {
     return s.size() == 2 && std::isdigit(static_cast<unsigned char>(s[0])) &&
            std::isdigit(static_cast<unsigned char>(s[1]));
   };
   st.nav.timeSyncPending = false;
   if (!digits(minutes) || !digits(seconds)) return;
-  st.platform.setTime(left(st.platform.timeText(), 2) + ":" + minutes + ":" + seconds);
+  std::string time = left(st.platform.timeText(), 2) + ":";
+  time += minutes;
+  time += ':';
+  time += seconds;
+  st.platform.setTime(time);
   st.platform.printAt(1, 17, " * PC now locked to GPS mins *", st.screen.textColour, st.screen.backgroundColour);
   if (!st.settings.quietMode) st.platform.sound(800, 4);
 }
@@ -182,10 +186,10 @@ void altitudeOnly(Station& st, Sentence& s) {
   bool error = false;
   nextNmeaField(st, s.line, s.cursor, error);
   if (error) return;
-  std::string text = mid(s.line, s.start + 8, s.cursor - 1 - (s.start + 8));
-  if (rtrim(text).empty()) return;
+  std::string_view text = midView(s.line, s.start + 8, s.cursor - 1 - (s.start + 8));
+  if (rtrimView(text).empty()) return;
   double feet = val(text);
-  std::string units = mid(s.line, s.cursor, 1);
+  std::string_view units = midView(s.line, s.cursor, 1);
   if (units == "M" || units == "m") feet *= feetPerMetre;
   int i = stationRecord(st, s);
   if (i < 0 || i >= kTableRows) return;
@@ -211,7 +215,7 @@ void takeGga(Station& st, Sentence& s) {
     s.comment = "/Bad Lat/Long";
     return;
   }
-  s.comment = mid(s.line, s.cursor + 2, 1) == "1" ? "/good GGA FIX" : "/Last gps fix";
+  s.comment = midView(s.line, s.cursor + 2, 1) == "1" ? "/good GGA FIX" : "/Last gps fix";
   s.cursor += 7;
   if (s.cursor >= static_cast<int>(s.line.size())) {
     s.comment = "/PACCOMM  3.1";  // a shortened sentence: no altitude
@@ -220,10 +224,10 @@ void takeGga(Station& st, Sentence& s) {
     nextNmeaField(st, s.line, s.cursor, error);
     int from = s.cursor;
     nextNmeaField(st, s.line, s.cursor, error);
-    std::string text = mid(s.line, from, s.cursor - 1 - from);
+    std::string_view text = midView(s.line, from, s.cursor - 1 - from);
     if (!text.empty() && !error) {
       double feet = val(text);
-      std::string units = mid(s.line, s.cursor, 1);
+      std::string_view units = midView(s.line, s.cursor, 1);
       if (units == "M" || units == "m") feet *= feetPerMetre;
       s.altitude = altitudeText(feet);
     }
@@ -231,7 +235,7 @@ void takeGga(Station& st, Sentence& s) {
   logNmeaSentence(st, s.callsign, s.line);
 }
 
-void takeGll(Station& st, Sentence& s, const std::string& talker) {
+void takeGll(Station& st, Sentence& s, std::string_view talker) {
   NavState& n = st.nav;
   n.fixTaken = true;
   s.fix = true;
@@ -264,10 +268,10 @@ void takeVtg(Station& st, Sentence& s) {
   // most receivers leave empty does not make the sentence a bad one.
   bool error = false;
   nextNmeaField(st, s.line, s.cursor, error);
-  std::string course = fieldAt(s.line, s.cursor);
+  std::string_view course = fieldAt(s.line, s.cursor);
   for (int i = 0; i < 3; ++i) skipNmeaField(st, s.line, s.cursor, error);
   nextNmeaField(st, s.line, s.cursor, error);
-  std::string speed = fieldAt(s.line, s.cursor);
+  std::string_view speed = fieldAt(s.line, s.cursor);
   if (!startsWithDigit(course) || !startsWithDigit(speed)) error = true;
   addCourse(st, error ? "VTG/ERR" : threeDigits(course) + "/" + threeDigits(speed));
   st.decode.courseAdded = true;
@@ -279,15 +283,15 @@ void takeRmc(Station& st, Sentence& s) {
   s.fixError = false;
   makeGpsTimeStamp(st, s.line, s.cursor, s.timeField);
   nextNmeaField(st, s.line, s.cursor, s.fixError);
-  if (mid(s.line, s.cursor, 1) == "V") s.fixError = true;
+  if (midView(s.line, s.cursor, 1) == "V") s.fixError = true;
   bool positionError = false;
   readNmeaLatLon(st, s.line, s.cursor, s.latLon, positionError);
   if (positionError) s.fixError = true;
   bool error = false;
   nextNmeaField(st, s.line, s.cursor, error);
-  std::string speed = fieldAt(s.line, s.cursor);
+  std::string_view speed = fieldAt(s.line, s.cursor);
   nextNmeaField(st, s.line, s.cursor, error);
-  std::string course = fieldAt(s.line, s.cursor);
+  std::string_view course = fieldAt(s.line, s.cursor);
   if (!startsWithDigit(course) || !startsWithDigit(speed)) error = true;
   s.courseSpeed = error ? "NUL/NUL" : threeDigits(course) + "/" + threeDigits(speed);
   s.comment = "/good RMC Fix";
@@ -360,19 +364,20 @@ bool nextNmeaField(Station& st, const std::string& line, int& cursor, bool& fiel
     return false;
   }
   cursor = comma + 1;
-  if (mid(line, cursor, 1) == "," || cursor > static_cast<int>(line.size())) fieldError = true;
+  if (midView(line, cursor, 1) == "," || cursor > static_cast<int>(line.size())) fieldError = true;
   return true;
 }
 
 void readNmeaLatLon(Station& st, const std::string& line, int& cursor, std::string& latLonText, bool& fieldError) {
   nextNmeaField(st, line, cursor, fieldError);
-  latLonText = mid(line, cursor, 7);
+  latLonText = midView(line, cursor, 7);
   nextNmeaField(st, line, cursor, fieldError);
-  latLonText += mid(line, cursor, 1) + "/";
+  latLonText += midView(line, cursor, 1);
+  latLonText += '/';
   nextNmeaField(st, line, cursor, fieldError);
-  latLonText += mid(line, cursor, 8);
+  latLonText += midView(line, cursor, 8);
   nextNmeaField(st, line, cursor, fieldError);
-  latLonText += mid(line, cursor, 1);
+  latLonText += midView(line, cursor, 1);
   if (st.lists.currentStation == 0 && fieldError) {
     framedText(st, 1, 17, " BAD NMEA L/L: " + left(latLonText, 19) + "    ", kLightRed);
   }
@@ -382,14 +387,16 @@ void makeGpsTimeStamp(Station& st, const std::string& line, int& cursor, std::st
   int comma = instr(cursor, line, ",");
   bool timeError = comma == 0;
   if (!timeError) cursor = comma + 1;
-  std::string gpsTime = fieldAt(line, cursor);
+  std::string_view gpsTime = fieldAt(line, cursor);
   // An empty time field is as missing as an absent one.
   if (gpsTime.size() < 4) timeError = true;
   if (timeError) {
     timeField = "*******/";
     return;
   }
-  timeField = "@" + gpsDay(st, gpsTime) + left(gpsTime, 4) + "z";
+  timeField = "@" + gpsDay(st, gpsTime);
+  timeField += leftView(gpsTime, 4);
+  timeField += 'z';
   // Only the own receiver sets the clock: a packet from the air must not move it.
   if (st.nav.timeSyncPending && st.lists.currentStation == 0) lockClockToGps(st, gpsTime);
 }
@@ -412,7 +419,7 @@ void parseNmeaSentence(Station& st, const std::string& line, int start, const st
   std::string key = padTo(callsign, 10);
   findPosition(st, key);
   Sentence s{line, start, start + 7, mid(line, start + 4, 3), st.lists.currentStation, key};
-  std::string talker = mid(line, start + 2, 2);
+  std::string_view talker = midView(line, start + 2, 2);
   if (st.decode.lastEventTag != "LN2:") st.decode.lastEventTag = s.type + ":";
   NavState& n = st.nav;
   if (s.type == "RMZ" || s.type == "GLB") {

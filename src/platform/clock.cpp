@@ -183,9 +183,14 @@ void Platform::startClock() {
 }
 
 double Platform::timer() {
-  double epoch = clockEpoch(*impl_);
-  const std::tm& tm = localParts(*impl_, epoch);
-  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (epoch - std::floor(epoch));
+  Impl& p = *impl_;
+  double epoch = clockEpoch(p);
+  // Read many times between two moves of the virtual clock.
+  if (epoch == p.timerEpoch) return p.timerValue;
+  const std::tm& tm = localParts(p, epoch);
+  p.timerEpoch = epoch;
+  p.timerValue = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + (epoch - std::floor(epoch));
+  return p.timerValue;
 }
 
 std::string Platform::dateText() {

@@ -151,6 +151,9 @@ struct Platform::Impl {
   bool partsKnown = false;
   std::time_t partsSecond = 0;
   std::tm parts{};
+  // The clock seconds since midnight timer() gave for the epoch read last.
+  double timerEpoch = -1;
+  double timerValue = 0;
 
   // Files: why the last write failed (an errno value, 0 after a success), and the failure every
   // write is made to meet (failFileWrites; 0 none).
