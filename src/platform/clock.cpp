@@ -9,7 +9,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -279,6 +281,55 @@ void Platform::idle(double step, std::initializer_list<SerialPort*> ports, const
   poll();
 }
 
+namespace {
+
+// The power of two at or below a finite `x` of 1 or more, from its exponent bits.
+double binadeOf(double x) { return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & 0x7ff0000000000000ULL); }
+
+// The place of the lowest set bit of a positive finite `x`, as a power of two's exponent.
+int lowestBitOf(double x) {
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  int biased = static_cast<int>(bits >> 52);
+  uint64_t mantissa = bits & 0xfffffffffffffULL;
+  if (biased != 0) mantissa |= 1ULL << 52;
+  return std::max(biased, 1) - 1075 + std::countr_zero(mantissa);
+}
+
+// Where steps of `step` from `elapsed` (a second or more) get to at once, as far as they stay in
+// its binary order of magnitude and end short of `limit` after `now`; `elapsed` itself when that
+// is not a few steps. In there every sum is rounded to the same grid, so each step adds the same
+// amount, unless the step falls exactly half-way between two points of the grid (then nothing is
+// jumped).
+double jumpAlong(double elapsed, double step, double now, double limit) {
+  if (!(elapsed >= 1) || !(step > 0) || !std::isfinite(elapsed) || !std::isfinite(limit + now)) return elapsed;
+  double low = binadeOf(elapsed), top = 2 * low;
+  int unitExponent = static_cast<int>(std::bit_cast<uint64_t>(low) >> 52) - 1023 - 52;
+  double next = elapsed + step;
+  double added = next - elapsed;  // exact: both are on the grid
+  if (!(next < top) || !(added > 0) || lowestBitOf(step) == unitExponent - 1) return elapsed;
+  double steps = std::min(std::floor((top - elapsed) / added), std::floor((limit + now - elapsed) / added)) - 2;
+  if (!(steps >= 1)) return elapsed;
+  double reached = elapsed + steps * added;  // exact: a point of the grid below `top`
+  // The last step's check, and so (the checks grow with the clock) every one before it, holds.
+  return reached < top && reached - now < limit ? reached : elapsed;
+}
+
+}  // namespace
+
+double stepsShortOf(double elapsed, double step, double now, double limit) {
+  for (;;) {
+    elapsed = jumpAlong(elapsed, step, now, limit);
+    // Then one by one, until the limit or the next order of magnitude (where a jump starts again).
+    double top = elapsed >= 1 && std::isfinite(elapsed) ? 2 * binadeOf(elapsed) : 1;
+    bool crossed = false;
+    while (!crossed && elapsed + step - now < limit) {
+      elapsed += step;
+      crossed = elapsed >= top;
+    }
+    if (!crossed) return elapsed;
+  }
+}
+
 void Platform::skipIdleSteps(double step, std::initializer_list<SerialPort*> ports,
                              const std::function<double()>& dueIn) {
   Impl& p = *impl_;
@@ -301,7 +352,7 @@ void Platform::skipIdleSteps(double step, std::initializer_list<SerialPort*> por
       // Short of the earliest moment anything can be due, the passes in between would find
       // nothing: only their steps are taken. The last steps up to it are taken with their checks.
       limit -= kJumpMargin;
-      while (p.virtualElapsed + step - now < limit) p.virtualElapsed += step;
+      p.virtualElapsed = stepsShortOf(p.virtualElapsed, step, now, limit);
     }
     sleep(step);
   }

@@ -315,6 +315,9 @@ inline bool Platform::Impl::boxOverPendingText(int left, int top, int right, int
 
 // Epoch seconds of the program's clock now.
 double clockEpoch(const Platform::Impl& impl);
+// The virtual clock's elapsed seconds after steps of `step` from `elapsed`, each taken while it
+// ends short of `limit` seconds after `now`: exactly what adding the steps one by one gives.
+double stepsShortOf(double elapsed, double step, double now, double limit);
 
 // Starts the timing of a {wait N} when it is the next step of the key script.
 void startWaitIfNext(Platform::Impl& p, double now);

@@ -1,6 +1,11 @@
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <ctime>
+#include <iomanip>
+#include <random>
 
+#include "platform/platform_impl.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -156,6 +161,50 @@ TEST(Clock, ReadingsFollowTheLocalTimeAcrossItsJumps) {
     unsetenv("TZ");
   }
   tzset();
+}
+
+// Skipping idle passes takes the virtual clock where adding the steps one by one takes it, to the
+// last bit: over clocks from zero to months, across powers of two, with steps that are and are not
+// exact binary fractions.
+TEST(Clock, SkippedStepsSumAsStepsTakenOneByOne) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto oneByOne = [](double elapsed, double step, double now, double limit) {
+    while (elapsed + step - now < limit) elapsed += step;
+    return elapsed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    double step = std::array<double, 5>{0.01, 0.01, 0.001, 0.37, 0.25}[i % 5];
+    double elapsed;
+    switch (i % 4) {
+      case 0:
+        elapsed = unit(random) * 2;
+        break;  // the first seconds
+      case 1:
+        elapsed = std::ldexp(1.0, 1 + static_cast<int>(unit(random) * 23)) - unit(random) * 3;
+        break;
+      case 2:
+        elapsed = unit(random) * 1e7;
+        break;  // up to months
+      default:
+        elapsed = std::nextafter(std::ldexp(1.0, static_cast<int>(unit(random) * 24)), 0.0);
+        break;
+    }
+    double now = elapsed - unit(random) * 0.02;
+    double limit = unit(random) * (step < 0.01 ? 6 : 60);
+    if (i % 7 == 6) {
+      // A step half-way between two points of the clock's grid: the sums round up and down in turn.
+      elapsed = 1 + unit(random);
+      step = 3 * std::ldexp(1.0, -53);
+      now = elapsed;
+      limit = unit(random) * 1e-12;
+    }
+    double expected = oneByOne(elapsed, step, now, limit);
+    double got = stepsShortOf(elapsed, step, now, limit);
+    ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+        << std::setprecision(17) << "from " << elapsed << " by " << step << " now " << now << " limit " << limit << ": "
+        << expected << " one by one, " << got << " skipped";
+  }
 }
 
 // The one reading of --clock, for the command line and the platform alike.
