@@ -13,11 +13,36 @@
 #include "core/text.h"
 #include "tnc/transmit.h"
 
-std::string countdownCell(double seconds) {
+namespace {
+
+// Appends the countdown cell of `seconds` to `to`.
+void appendCountdownCell(std::string& to, double seconds) {
   long s = static_cast<long>(seconds);  // cut towards zero, as the clock difference is whole seconds
-  if (s < 60) return left(std::to_string(std::labs(s)), 2);
-  if (s < 600) return std::to_string(s / 60).substr(0, 1) + "m";
-  return ">9";
+  if (s >= 600) {
+    to += ">9";
+  } else if (s >= 60) {
+    to += static_cast<char>('0' + s / 60);
+    to += 'm';
+  } else {
+    unsigned long magnitude = s < 0 ? 0UL - static_cast<unsigned long>(s) : static_cast<unsigned long>(s);
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    // The first two digits, as the cell has room for.
+    to += digits[n - 1];
+    if (n > 1) to += digits[n - 2];
+  }
+}
+
+}  // namespace
+
+std::string countdownCell(double seconds) {
+  std::string cell;
+  appendCountdownCell(cell, seconds);
+  return cell;
 }
 
 std::string modeWord(const Station& st) {
@@ -35,16 +60,28 @@ std::string modeWord(const Station& st) {
 
 namespace {
 
-void printText(Station& st, int row, int col, const std::string& text) {
+void printText(Station& st, int row, int col, std::string_view text) {
   st.platform.printAt(row, col, text, st.screen.textColour, st.screen.backgroundColour);
 }
 
 std::string countdownCells(Station& st, double now) {
   const TransmitState& tx = st.transmit;
-  std::string cells = "B" + countdownCell(tx.nextBeaconTime - now) + " P" + countdownCell(tx.nextPositTime - now);
-  cells += tx.objectsPending ? " O" + countdownCell(tx.nextObjectDue - now) : "    ";
-  bool messages = st.lists.outgoingCount > 0 && tx.messagesPending;
-  cells += messages ? " M" + countdownCell(tx.nextMessageDue - now) : "    ";
+  std::string cells = "B";
+  appendCountdownCell(cells, tx.nextBeaconTime - now);
+  cells += " P";
+  appendCountdownCell(cells, tx.nextPositTime - now);
+  if (tx.objectsPending) {
+    cells += " O";
+    appendCountdownCell(cells, tx.nextObjectDue - now);
+  } else {
+    cells += "    ";
+  }
+  if (st.lists.outgoingCount > 0 && tx.messagesPending) {
+    cells += " M";
+    appendCountdownCell(cells, tx.nextMessageDue - now);
+  } else {
+    cells += "    ";
+  }
   return cells;
 }
 
@@ -71,13 +108,15 @@ void drawCountdownLine(Station& st) {
   int boxColour = kBlack;
   if (st.ports.tncPortEnabled) {
     bool on = st.settings.transmitEnabled;
-    printText(st, 1, 60, std::string(on ? " ToGo:" : " OFF! ") + std::string(15, ' '));
+    printText(st, 1, 60, on ? " ToGo:               " : " OFF!                ");
     boxColour = on ? kLightRed : kLightMagenta;
     printText(st, 1, 66, countdownCells(st, now));
     sendPendingQuery(st);
   }
-  std::string hourMinute = mid(st.time.clockStamp, 3, 4);
-  printText(st, 1, 52, "At " + hourMinute + (st.identity.clockIsUtc ? "z" : " "));
+  std::string clock = "At ";
+  clock += midView(st.time.clockStamp, 3, 4);
+  clock += st.identity.clockIsUtc ? 'z' : ' ';
+  printText(st, 1, 52, clock);
   boxRow(st, 1, boxColour, 404, 639);
   if (st.settings.streetOutput) printText(st, 1, 18, std::string(31, ' '));
   if (st.lists.trackedStation >= 0) {
