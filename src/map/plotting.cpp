@@ -378,7 +378,7 @@ Motion readMotion(std::string_view rec, std::string_view symbol) {
   std::string_view tag = field(rec, dataTag);
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") m.circleText = "PHG3130";
-    if (tag == "Pwr") m.circleText = "PHG" + std::string(field(rec, tagDigits));
+    if (tag == "Pwr") m.circleText.assign("PHG").append(field(rec, tagDigits));
     if (tag == "PHG") m.circleText = field(rec, courseSpeed);
     return m;
   }
