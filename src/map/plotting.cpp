@@ -244,13 +244,14 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
   std::string symbol(1, flag(record, positionField::symbol));
-  st.errors.traceText.assign("In DrwUnit. Sym=").append(symbol);
+  writeTrace(st.errors.traceText, "In DrwUnit. Sym=");
+  st.errors.traceText.push_back(symbol[0]);
   const float age = fadingAge(st, record);
   int colour = stationColour(st, record, symbol, mode, age);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
   if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) {
-    st.errors.traceText = "Finished DrwUnit";
+    writeTrace(st.errors.traceText, "Finished DrwUnit");
     return eraseOrRange;
   }
   MapState& map = st.map;
@@ -273,7 +274,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   }
   if (map.view.perspective) raiseInPerspective(st, record, at);
   if (!at.drawn) {
-    st.errors.traceText = "Finished DrwUnit";
+    writeTrace(st.errors.traceText, "Finished DrwUnit");
     return eraseOrRange;
   }
   bool inRange = withinLimit(m.course) && withinLimit(m.speed) && withinLimit(at.x) && withinLimit(at.y);
@@ -288,7 +289,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   stationLabel(st, record, symbol, mark, colour, age, at);
   float result = eraseOrRange;
   if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour);
-  st.errors.traceText = "Finished DrwUnit";
+  writeTrace(st.errors.traceText, "Finished DrwUnit");
   return result;
 }
 
