@@ -140,7 +140,8 @@ void deadReckon(Station& st, std::string_view rec, float lat, float lon, const M
   // A report without a time of its own ("******") is aged from when it was received, not as if
   // it were two days old.
   std::string_view digits = field(rec, positionField::reportTime);
-  bool timed = digits.size() == 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+  bool timed =
+      digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   float age = reportAgeHours(st, field(rec, timed ? positionField::reportTimeStamp : positionField::markerAndReceived));
   float distance = m.speed * age;
   if (distance > 512) distance = 512;
