@@ -140,7 +140,8 @@ void deadReckon(Station& st, std::string_view rec, float lat, float lon, const M
   // A report without a time of its own ("******") is aged from when it was received, not as if
   // it were two days old.
   std::string_view digits = field(rec, positionField::reportTime);
-  bool timed = digits.size() == 6 && digits.find_first_not_of("0123456789") == std::string::npos;
+  bool timed =
+      digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   float age = reportAgeHours(st, field(rec, timed ? positionField::reportTimeStamp : positionField::markerAndReceived));
   float distance = m.speed * age;
   if (distance > 512) distance = 512;
@@ -244,13 +245,14 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
   std::string symbol(1, flag(record, positionField::symbol));
-  st.errors.traceText.assign("In DrwUnit. Sym=").append(symbol);
+  writeTrace(st.errors.traceText, "In DrwUnit. Sym=");
+  st.errors.traceText.push_back(symbol[0]);
   const float age = fadingAge(st, record);
   int colour = stationColour(st, record, symbol, mode, age);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
   if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) {
-    st.errors.traceText = "Finished DrwUnit";
+    writeTrace(st.errors.traceText, "Finished DrwUnit");
     return eraseOrRange;
   }
   MapState& map = st.map;
@@ -273,7 +275,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   }
   if (map.view.perspective) raiseInPerspective(st, record, at);
   if (!at.drawn) {
-    st.errors.traceText = "Finished DrwUnit";
+    writeTrace(st.errors.traceText, "Finished DrwUnit");
     return eraseOrRange;
   }
   bool inRange = withinLimit(m.course) && withinLimit(m.speed) && withinLimit(at.x) && withinLimit(at.y);
@@ -288,7 +290,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   stationLabel(st, record, symbol, mark, colour, age, at);
   float result = eraseOrRange;
   if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour);
-  st.errors.traceText = "Finished DrwUnit";
+  writeTrace(st.errors.traceText, "Finished DrwUnit");
   return result;
 }
 
@@ -378,7 +380,7 @@ Motion readMotion(std::string_view rec, std::string_view symbol) {
   std::string_view tag = field(rec, dataTag);
   if (symbol != "\\") {
     if (symbol == "_" || symbol == "W") m.circleText = "PHG3130";
-    if (tag == "Pwr") m.circleText = "PHG" + std::string(field(rec, tagDigits));
+    if (tag == "Pwr") m.circleText.assign("PHG").append(field(rec, tagDigits));
     if (tag == "PHG") m.circleText = field(rec, courseSpeed);
     return m;
   }

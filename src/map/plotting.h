@@ -7,18 +7,46 @@
 // beyond +-8000 pixels reaches the symbol drawing; MapState's lastX/lastY and lastVectorX/Y always
 // hold the last symbol drawn and the end of its vector.
 
+#include <algorithm>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 struct Station;
 
 // What a record says about its motion and its range circle.
+// A few characters of a record held in place (cut at N), read as a view.
+template <size_t N>
+struct ShortText {
+  char chars[N] = {};
+  unsigned char length = 0;
+  ShortText() = default;
+  ShortText(std::string_view s) { assign(s); }  // NOLINT(google-explicit-constructor): written like a string
+  ShortText& operator=(std::string_view s) { return assign(s); }
+  ShortText& assign(std::string_view s) {
+    length = static_cast<unsigned char>(std::min(s.size(), N));
+    if (length) std::memcpy(chars, s.data(), length);
+    return *this;
+  }
+  ShortText& append(std::string_view s) {
+    size_t n = std::min(s.size(), N - length);
+    if (n) std::memcpy(chars + length, s.data(), n);
+    length = static_cast<unsigned char>(length + n);
+    return *this;
+  }
+  std::string_view view() const { return std::string_view(chars, length); }
+  operator std::string_view() const { return view(); }
+  friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const ShortText& t) { return out << t.view(); }
+};
+
 struct Motion {
   float course = 0;
   float speed = 0;
-  std::string circleText;   // seven characters: "PHG", "DFS" (or what the record holds) and four digits
-  std::string bearingText;  // DF records only
-  std::string qualityText;
+  ShortText<7> circleText;   // seven characters: "PHG", "DFS" (or what the record holds) and four digits
+  ShortText<3> bearingText;  // DF records only
+  ShortText<3> qualityText;
 };
 
 // An offset in degrees: dLat north positive, dLon EAST positive (subtract it from a longitude).

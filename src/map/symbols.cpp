@@ -959,14 +959,14 @@ void DrawSymbol(Station& st, std::string_view symbol, float course, float speed,
     fullTrace();
     return;
   }
-  st.errors.traceText = traceLabel;
+  writeTrace(st.errors.traceText, traceLabel);
   try {
     drawSymbolAt(st, s, course, speed, x, y, colour, width);
   } catch (...) {
     if (st.errors.traceText == traceLabel) fullTrace();
     throw;
   }
-  st.errors.traceText = "Finished Draw Symbol";
+  writeTrace(st.errors.traceText, "Finished Draw Symbol");
 }
 
 bool matchesShowJust(std::string_view symbol, std::string_view filter) {

@@ -8,10 +8,22 @@
 // angle of the draw strings as it found it (the aircraft reset it with "TA0").
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 struct Station;
+
+// Writes the trace text in place: the trace is rewritten on every drawing step, and once it has
+// held its longest text no step needs more than a copy.
+inline void writeTrace(std::string& trace, std::string_view text) {
+  if (text.size() > trace.capacity()) {
+    trace.assign(text);
+    return;
+  }
+  trace.resize(text.size());
+  std::memcpy(trace.data(), text.data(), text.size());
+}
 
 // Positions 1-27 are the mobile symbols, 28-43 the weather symbols.
 inline constexpr std::string_view mobileSymbols = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";

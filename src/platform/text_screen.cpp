@@ -40,6 +40,7 @@ const GlyphMasks<8> kShortMasks(fontdata::kFont8x8);
 // The rows of one cell of the common height, unrolled.
 template <int Rows>
 void blitRows(uint8_t* pixel, int64_t stride, const uint64_t* glyph, uint64_t bg, uint64_t differ) {
+#pragma GCC unroll 16
   for (int gy = 0; gy < Rows; ++gy) {
     uint64_t value = bg ^ (differ & glyph[gy]);
     std::memcpy(pixel + gy * stride, &value, 8);

@@ -92,8 +92,39 @@ PositionText formatPosition(double latitude, double longitude) {
   return PositionText{formatLatitude(latitude), formatLongitude(longitude)};
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The usual written form of a coordinate, read in one go: `digits` degree digits, then the
+// minutes as "dd.dd". Gives the same figure as reading the two fields apart.
+bool readWrittenCoordinate(std::string_view record, size_t at, int digits, double& value) {
+  const char* p = record.data() + at;
+  int degrees = 0;
+  for (int i = 0; i < digits; ++i) {
+    if (!isDigit(p[i])) return false;
+    degrees = degrees * 10 + (p[i] - '0');
+  }
+  p += digits;
+  if (!isDigit(p[0]) || !isDigit(p[1]) || p[2] != '.' || !isDigit(p[3]) || !isDigit(p[4])) return false;
+  int hundredths = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[3] - '0') * 10 + (p[4] - '0');
+  value = static_cast<double>(degrees) + static_cast<double>(hundredths) / 100 / 60;
+  return true;
+}
+
+}  // namespace
+
 Degrees positionToDegrees(std::string_view record) {
   using namespace positionField;
+  if (record.size() >= static_cast<size_t>(longitudeHemisphere.column)) {
+    double lat = 0, lon = 0;
+    if (readWrittenCoordinate(record, latitudeDegrees.column - 1, 2, lat) &&
+        readWrittenCoordinate(record, longitudeDegrees.column - 1, 3, lon)) {
+      if (record[latitudeHemisphere.column - 1] == 'S') lat = -lat;
+      if (record[longitudeHemisphere.column - 1] == 'E') lon = -lon;
+      return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
+    }
+  }
   double lat = coordinateField(field(record, latitudeDegrees)) + coordinateField(field(record, latitudeMinutes)) / 60;
   if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
   double lon = coordinateField(field(record, longitudeDegrees)) + coordinateField(field(record, longitudeMinutes)) / 60;

@@ -13,6 +13,16 @@
 
 namespace {
 
+// The position columns read one by one with the general number reader.
+Degrees byVal(std::string_view record) {
+  using namespace positionField;
+  double lat = val(field(record, latitudeDegrees)) + val(field(record, latitudeMinutes)) / 60;
+  if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
+  double lon = val(field(record, longitudeDegrees)) + val(field(record, longitudeMinutes)) / 60;
+  if (flag(record, longitudeHemisphere) == 'E') lon = -lon;
+  return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
+}
+
 TEST(FormatPosition, MinutesTextRules) {
   struct Case {
     double lat, lon;
@@ -72,14 +82,6 @@ TEST(PositionToDegrees, ReadsTheRecordColumns) {
 // The position columns read as val reads each of them, whatever they hold: written forms,
 // blanks, signs, exponents, junk, short records, and random texts from those characters.
 TEST(PositionToDegrees, ReadsEachColumnAsValDoes) {
-  auto byVal = [](std::string_view record) {
-    using namespace positionField;
-    double lat = val(field(record, latitudeDegrees)) + val(field(record, latitudeMinutes)) / 60;
-    if (flag(record, latitudeHemisphere) == 'S') lat = -lat;
-    double lon = val(field(record, longitudeDegrees)) + val(field(record, longitudeMinutes)) / 60;
-    if (flag(record, longitudeHemisphere) == 'E') lon = -lon;
-    return Degrees{static_cast<float>(lat), static_cast<float>(lon)};
-  };
   std::vector<std::string> positions = {
       "3859.12N/07701.23W",
       "3830   N/07730   W",
@@ -131,6 +133,26 @@ TEST(PositionText, RoundTripOnAGrid) {
       // Reading cuts towards the equator and the prime meridian, never past the value.
       EXPECT_LE(std::fabs(d.latitude), std::fabs(lat) + 1e-5);
     }
+  }
+}
+
+// Positions in or next to the usual written form (all digits, the minutes' point in its place),
+// read to the same figures as val gives column by column: every digit, each hemisphere, one
+// character knocked out of place, and the record cut short anywhere.
+TEST(PositionToDegrees, WrittenFormReadsAsValDoes) {
+  std::mt19937 random(23);
+  const std::string odd = " .-+e/x";
+  for (int n = 0; n < 20000; ++n) {
+    std::string position = "0000.00N/00000.00W";
+    for (size_t i : {0, 1, 2, 3, 5, 6, 9, 10, 11, 12, 13, 15, 16}) position[i] = static_cast<char>('0' + random() % 10);
+    position[7] = "NS"[random() % 2];
+    position[17] = "WE"[random() % 2];
+    if (n % 3 == 1) position[random() % position.size()] = odd[random() % odd.size()];
+    std::string record = std::string(25, ' ') + position + "  tail";
+    if (n % 7 == 2) record.resize(25 + random() % 20);
+    Degrees fast = positionToDegrees(record), reference = byVal(record);
+    ASSERT_EQ(fast.latitude, reference.latitude) << record;
+    ASSERT_EQ(fast.longitude, reference.longitude) << record;
   }
 }
 
