@@ -12,23 +12,30 @@ constexpr double kIdleSleep = 0.01;
 
 double now(Station& st) { return st.platform.timer(); }
 
+// The first `end` characters of `text` without the control characters in front (the LF after the
+// previous CR among them); an STX there is part of the line. Copied once, straight from the buffer.
+std::string lineWithoutLeadingControls(const std::string& text, size_t end) {
+  size_t drop = 0;
+  while (drop < end && static_cast<unsigned char>(text[drop]) < ' ' && text[drop] != 2) ++drop;
+  return text.substr(drop, end - drop);
+}
+
 }  // namespace
 
 std::string readTncLine(Station& st, double timeout) {
   LoopState& l = st.loop;
   double start = now(st);
-  std::string line;
   for (;;) {
     if (std::fabs(now(st) - start) >= timeout) {
-      line = l.rxPartial;
+      std::string line = lineWithoutLeadingControls(l.rxPartial, l.rxPartial.size());
       l.rxPartial.clear();
-      break;
+      return line;
     }
     size_t cr = l.rxPartial.find('\r');
     if (cr != std::string::npos) {
-      line = l.rxPartial.substr(0, cr);
+      std::string line = lineWithoutLeadingControls(l.rxPartial, cr);
       l.rxPartial.erase(0, cr + 1);
-      break;
+      return line;
     }
     int waiting = tncWaiting(st);
     if (waiting > 0) {
@@ -37,7 +44,4 @@ std::string readTncLine(Station& st, double timeout) {
       st.platform.waitForInput(kIdleSleep, timeout - std::fabs(now(st) - start), {st.ports.tnc.get()}, false);
     }
   }
-  size_t drop = 0;
-  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < ' ' && line[drop] != 2) ++drop;
-  return line.substr(drop);
 }
