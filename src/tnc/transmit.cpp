@@ -304,8 +304,14 @@ void sendObjects(Station& st) {
   TransmitState& x = st.transmit;
   x.nextObjectDue = now(st) + kObjectPassSpan;
   x.objectsPending = false;
-  for (int i = 1; i <= lastScheduledRow(st); ++i)
-    sendObject(st, std::string(1, flag(st.lists.positionList[i], positionField::kind)), i);
+  // Only uplinked and killed objects are scheduled, and none of them while uplinks are off.
+  if (!st.settings.uplinksEnabled) return;
+  const int last = lastScheduledRow(st);
+  for (int i = 1; i <= last; ++i) {
+    char kind = flag(st.lists.positionList[i], positionField::kind);
+    if (kind == kindUplink) sendObject(st, "+", i);
+    if (kind == kindKilling) sendObject(st, "_", i);
+  }
 }
 
 void sendObject(Station& st, std::string_view mark, int row) {
