@@ -2,8 +2,6 @@
 
 #include "files/log_files.h"
 
-#include <filesystem>
-
 #include "core/recovery.h"
 #include "core/screen.h"
 #include "core/station_state.h"
@@ -43,9 +41,7 @@ bool writeLogFile(Station& st, const LogFileKind& kind, const std::string& name,
   showNote(st, kind.note + name);
   std::string path = completeBackupName(name, kind.directory);
   // A new station directory has no HSTS or LOGS yet.
-  std::error_code ignored;
-  bool missing = !std::filesystem::is_directory(p.hostPath(kind.directory), ignored);
-  if (missing && !p.makeDirectory(kind.directory)) {
+  if (!p.directoryExists(kind.directory) && !p.makeDirectory(kind.directory)) {
     notWritten(st, kind, writeFailureText(st, kind.directory), failed);
     return false;
   }

@@ -48,11 +48,6 @@ std::vector<std::string> dosComponents(std::string_view name) {
   return parts;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool isRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -142,15 +137,63 @@ Listing* listingOf(Platform::Impl& p, const std::string& dir) {
   return &listing;
 }
 
+// What the look-up of a name's last part already learnt of the file it names, so that a caller
+// about to look at that file need not ask the system again.
+struct Looked {
+  enum class Known { nothing, absent, found } known = Known::nothing;
+  struct stat info {};
+};
+
 // The entry of `dir` that is `part` without regard to case; an exact match wins, else the first
-// in sorted order.
-std::string matchEntry(Platform::Impl& p, const std::string& dir, const std::string& part) {
-  struct stat info;
-  if (lstat((dir + "/" + part).c_str(), &info) == 0) return part;
+// in sorted order. `looked` tells what the look-up saw of the entry returned (a symbolic link is
+// left to be followed by the caller).
+std::string matchEntry(Platform::Impl& p, const std::string& dir, const std::string& part, Looked& looked) {
+  looked.known = Looked::Known::nothing;
+  if (lstat((dir + "/" + part).c_str(), &looked.info) == 0) {
+    if (!S_ISLNK(looked.info.st_mode)) looked.known = Looked::Known::found;
+    return part;
+  }
   Listing* listing = listingOf(p, dir);
   if (!listing) return "";
   auto found = listing->byUpper.find(upperCase(part));
   return found == listing->byUpper.end() ? "" : found->second.front();
+}
+
+// The host path of a DOS name under `root`, with what its look-up saw of the file there.
+std::string resolve(Platform::Impl& p, std::string root, std::string_view dosName, Looked& looked) {
+  std::string path = root.empty() ? std::string(".") : std::move(root);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  looked.known = Looked::Known::nothing;
+  bool found = true;
+  for (const auto& part : dosComponents(dosName)) {
+    std::string entry = found ? matchEntry(p, path, part, looked) : "";
+    if (entry.empty()) {
+      // A last part the directory does not have: the name it keeps is absent too.
+      looked.known = found ? Looked::Known::absent : Looked::Known::nothing;
+      found = false;
+      entry = part;
+    }
+    path += "/" + entry;
+  }
+  return path;
+}
+
+// stat() of a path just resolved, answered from its look-up where that already saw the file.
+bool statResolved(const std::string& path, const Looked& looked, struct stat& info) {
+  if (looked.known == Looked::Known::absent) return false;
+  if (looked.known == Looked::Known::nothing) return stat(path.c_str(), &info) == 0;
+  info = looked.info;
+  return true;
+}
+
+bool isDirectory(const std::string& path, const Looked& looked) {
+  struct stat info;
+  return statResolved(path, looked, info) && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const std::string& path, const Looked& looked) {
+  struct stat info;
+  return statResolved(path, looked, info) && S_ISREG(info.st_mode);
 }
 
 // The directory part and the name part of a host path.
@@ -259,34 +302,35 @@ bool dosMatch(const std::string& pattern, const std::string& name) {
 }  // namespace
 
 std::string Platform::hostPath(std::string_view dosName) const {
-  std::string path = options_.stationDir.empty() ? std::string(".") : options_.stationDir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  bool found = true;
-  for (const auto& part : dosComponents(dosName)) {
-    std::string entry = found ? matchEntry(*impl_, path, part) : "";
-    if (entry.empty()) {
-      found = false;
-      entry = part;
-    }
-    path += "/" + entry;
-  }
-  return path;
+  Looked looked;
+  return resolve(*impl_, options_.stationDir, dosName, looked);
 }
 
-bool Platform::fileExists(std::string_view dosName) const { return isRegularFile(hostPath(dosName)); }
+bool Platform::fileExists(std::string_view dosName) const {
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  return isRegularFile(path, looked);
+}
 
 long long Platform::fileSize(std::string_view dosName) const {
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
   struct stat info;
-  if (stat(hostPath(dosName).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  if (!statResolved(path, looked, info) || !S_ISREG(info.st_mode)) return -1;
   return static_cast<long long>(info.st_size);
 }
 
-bool Platform::directoryExists(std::string_view dosName) const { return isDirectory(hostPath(dosName)); }
+bool Platform::directoryExists(std::string_view dosName) const {
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  return isDirectory(path, looked);
+}
 
 bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lines) const {
   lines.clear();
-  std::string path = hostPath(dosName);
-  if (!isRegularFile(path)) return false;
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  if (!isRegularFile(path, looked)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -310,8 +354,9 @@ bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lin
 bool Platform::writeLines(std::string_view dosName, const std::vector<std::string>& lines) const {
   impl_->writeError = impl_->injectedWriteError;
   if (impl_->writeError != 0) return false;
-  std::string path = hostPath(dosName);
-  if (isDirectory(path)) {
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  if (isDirectory(path, looked)) {
     impl_->writeError = EISDIR;
     return false;
   }
@@ -336,8 +381,9 @@ bool Platform::writeLines(std::string_view dosName, const std::vector<std::strin
 bool Platform::makeDirectory(std::string_view dosName) const {
   impl_->writeError = impl_->injectedWriteError;
   if (impl_->writeError != 0) return false;
-  std::string path = hostPath(dosName);
-  if (isDirectory(path)) return true;
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  if (isDirectory(path, looked)) return true;
   if (makeDir(*impl_, path)) return true;
   impl_->writeError = errno;
   return false;
@@ -362,8 +408,9 @@ bool Platform::appendLines(std::string_view dosName, const std::vector<std::stri
 }
 
 bool Platform::removeFile(std::string_view dosName) const {
-  std::string path = hostPath(dosName);
-  return isRegularFile(path) && unlinkFile(*impl_, path);
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  return isRegularFile(path, looked) && unlinkFile(*impl_, path);
 }
 
 std::vector<std::string> Platform::listFiles(std::string_view dosPattern) const {

@@ -118,4 +118,35 @@ TEST_F(StationFiles, NamesFollowFilesOtherProgramsMakeAndRemove) {
   EXPECT_EQ(p.hostPath("LOGS\\BL1.LOG"), logs + "/BL1.log");
 }
 
+// What a name is (file, directory, nothing) is answered for the file it leads to: through a
+// symbolic link, under another case, and not at all for a name that is not there.
+TEST_F(StationFiles, KindsAndSizesFollowLinksAndCase) {
+  write("SYSTEM/Real.txt", "abc");
+  fs::create_directories(dir.path / "LOGS");
+  fs::create_symlink(dir.path / "SYSTEM" / "Real.txt", dir.path / "FILE.LNK");
+  fs::create_symlink(dir.path / "LOGS", dir.path / "DIR.LNK");
+  fs::create_symlink(dir.path / "gone", dir.path / "DANGLING.LNK");
+  struct Case {
+    const char* name;
+    bool file, directory;
+    long long size;
+  };
+  for (const Case& c : {Case{"SYSTEM\\Real.txt", true, false, 3}, Case{"system\\REAL.TXT", true, false, 3},
+                        Case{"FILE.LNK", true, false, 3}, Case{"DIR.LNK", false, true, -1},
+                        Case{"dir.lnk", false, true, -1}, Case{"DANGLING.LNK", false, false, -1},
+                        Case{"SYSTEM\\NONE.TXT", false, false, -1}, Case{"NOWHERE\\NONE.TXT", false, false, -1}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(p.fileExists(c.name), c.file);
+    EXPECT_EQ(p.directoryExists(c.name), c.directory);
+    EXPECT_EQ(p.fileSize(c.name), c.size);
+  }
+  EXPECT_FALSE(p.writeLines("DIR.LNK", {"x"}));  // a directory behind a link is not replaced
+  EXPECT_TRUE(p.makeDirectory("dir.lnk"));
+  std::vector<std::string> lines;
+  EXPECT_TRUE(p.readLines("FILE.LNK", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"abc"});
+  EXPECT_FALSE(p.removeFile("DIR.LNK"));
+  EXPECT_TRUE(fs::is_symlink(dir.path / "DIR.LNK"));
+}
+
 }  // namespace
