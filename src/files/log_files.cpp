@@ -40,23 +40,28 @@ bool writeLogFile(Station& st, const LogFileKind& kind, const std::string& name,
   Platform& p = st.platform;
   showNote(st, kind.note + name);
   std::string path = completeBackupName(name, kind.directory);
-  // A new station directory has no HSTS or LOGS yet.
-  if (!p.directoryExists(kind.directory) && !p.makeDirectory(kind.directory)) {
-    notWritten(st, kind, writeFailureText(st, kind.directory), failed);
-    return false;
-  }
-  std::vector<std::string> lines;
-  long long size = p.fileSize(path);
-  if (size > kMaxStationFileBytes) {
-    notWritten(st, kind, "a larger file " + path + " is in the way", failed);
-    return false;
-  }
   // Records written earlier in the same minute go first; a new name has none.
-  if (size >= 0) p.readLines(path, lines);
+  std::vector<std::string> lines;
+  lines.reserve(records.size());
   for (const std::string& record : records) lines.push_back(rtrim(record));
-  if (!p.writeLines(path, lines)) {
-    notWritten(st, kind, writeFailureText(st, path), failed);
-    return false;
+  Platform::Extension done = p.extendLines(path, lines, kMaxStationFileBytes);
+  // A new station directory has no HSTS or LOGS yet; it is looked for when the file could not be written.
+  if (done == Platform::Extension::notWritten && !p.directoryExists(kind.directory)) {
+    if (!p.makeDirectory(kind.directory)) {
+      notWritten(st, kind, writeFailureText(st, kind.directory), failed);
+      return false;
+    }
+    done = p.extendLines(path, lines, kMaxStationFileBytes);
+  }
+  switch (done) {
+    case Platform::Extension::written:
+      break;
+    case Platform::Extension::tooLarge:
+      notWritten(st, kind, "a larger file " + path + " is in the way", failed);
+      return false;
+    case Platform::Extension::notWritten:
+      notWritten(st, kind, writeFailureText(st, path), failed);
+      return false;
   }
   failed = false;
   p.logEvent(std::string(kind.event) + " written to " + path);

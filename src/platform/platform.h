@@ -496,14 +496,19 @@ class Platform {
   // the name: the old file stays whole until the new one is. False when it cannot be written.
   bool writeLines(std::string_view dosName, const std::vector<std::string>& lines) const;
   bool appendLines(std::string_view dosName, const std::vector<std::string>& lines) const;  // CR LF
+  // Writes the lines a text file holds (none when there is no file) followed by `lines`, whole as
+  // writeLines does, the name looked up once. A file larger than `largest` bytes, or one that is
+  // there but cannot be read, is left as it is.
+  enum class Extension { written, tooLarge, notWritten };
+  Extension extendLines(std::string_view dosName, const std::vector<std::string>& lines, long long largest) const;
   // Makes one directory below an existing one. True when it is there afterwards.
   bool makeDirectory(std::string_view dosName) const;
-  // Why the last writeLines or makeDirectory failed, in the system's words ("" after a success),
+  // Why the last writeLines, extendLines or makeDirectory failed, in the system's words ("" after a success),
   // and whether the directory could not be written to (no permission, a read-only file system)
   // rather than the writing itself failing (a full disk, an I/O error).
   std::string lastWriteError() const;
   bool lastWriteDirectoryUnwritable() const;
-  // Makes every later writeLines and makeDirectory fail, touching nothing, as the system would with
+  // Makes every later writeLines, extendLines and makeDirectory fail, touching nothing, as the system would with
   // `error` (an errno value: ENOSPC a full disk, EROFS a read-only file system); 0 ends it. For
   // tests: a test run as root writes through any permission bits and cannot fill a disk at will.
   void failFileWrites(int error);

@@ -14,8 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/platform_impl.h"
 
@@ -267,6 +265,71 @@ std::string crlfText(const std::vector<std::string>& lines) {
   return data;
 }
 
+// The whole content of the regular file at a path just resolved; false (errno set) when it cannot
+// be read.
+bool readResolved(const std::string& path, const Looked& looked, std::string& data) {
+  data.clear();
+  if (!isRegularFile(path, looked)) {
+    errno = ENOENT;
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[16384];
+  ssize_t n;
+  while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+    if (n < 0 && errno != EINTR) break;
+    if (n > 0) data.append(chunk, static_cast<size_t>(n));
+  }
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return n == 0;
+}
+
+// Text as lines: CR LF, LF or CR endings, a last line without an ending, a Ctrl-Z at the end dropped.
+void splitLines(std::string& data, std::vector<std::string>& lines) {
+  // A DOS editor may end the file with Ctrl-Z.
+  while (!data.empty() && data.back() == '\x1a') data.pop_back();
+  std::string line;
+  for (size_t i = 0; i < data.size(); ++i) {
+    char c = data[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    lines.push_back(std::move(line));
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
+// Replaces the file at a path just resolved with `data`: written whole to a temporary name,
+// flushed to disk and renamed over the file, so the old one stays whole until the new one is.
+bool writeResolved(Platform::Impl& p, const std::string& path, const Looked& looked, const std::string& data) {
+  if (isDirectory(path, looked)) {
+    p.writeError = EISDIR;
+    return false;
+  }
+  std::string temporary = path + ".tarn-new";
+  int fd = createFile(p, temporary, O_WRONLY | O_TRUNC);
+  if (fd < 0) {
+    p.writeError = errno;
+    return false;
+  }
+  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+  if (!ok) p.writeError = errno;
+  if (::close(fd) != 0 && ok) {
+    p.writeError = errno;
+    ok = false;
+  }
+  if (ok && renameFile(p, temporary, path)) return true;
+  if (ok) p.writeError = errno;
+  unlinkFile(p, temporary);
+  return false;
+}
+
 bool globMatch(std::string_view pattern, std::string_view name) {
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
@@ -330,24 +393,9 @@ bool Platform::readLines(std::string_view dosName, std::vector<std::string>& lin
   lines.clear();
   Looked looked;
   std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
-  if (!isRegularFile(path, looked)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A DOS editor may end the file with Ctrl-Z.
-  while (!data.empty() && data.back() == '\x1a') data.pop_back();
-  std::string line;
-  for (size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
+  std::string data;
+  if (!readResolved(path, looked, data)) return false;
+  splitLines(data, lines);
   return true;
 }
 
@@ -356,26 +404,32 @@ bool Platform::writeLines(std::string_view dosName, const std::vector<std::strin
   if (impl_->writeError != 0) return false;
   Looked looked;
   std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
-  if (isDirectory(path, looked)) {
-    impl_->writeError = EISDIR;
-    return false;
+  return writeResolved(*impl_, path, looked, crlfText(lines));
+}
+
+Platform::Extension Platform::extendLines(std::string_view dosName, const std::vector<std::string>& lines,
+                                          long long largest) const {
+  Looked looked;
+  std::string path = resolve(*impl_, options_.stationDir, dosName, looked);
+  struct stat info;
+  bool present = statResolved(path, looked, info) && S_ISREG(info.st_mode);
+  if (present && info.st_size > largest) return Extension::tooLarge;
+  impl_->writeError = impl_->injectedWriteError;
+  if (impl_->writeError != 0) return Extension::notWritten;
+  std::string data;
+  if (present) {
+    // A file that went away since it was looked at holds nothing; one that cannot be read is not
+    // replaced by the new lines alone.
+    if (!readResolved(path, looked, data) && errno != ENOENT) {
+      impl_->writeError = errno;
+      return Extension::notWritten;
+    }
+    std::vector<std::string> held;
+    splitLines(data, held);
+    data = crlfText(held);
   }
-  std::string temporary = path + ".tarn-new";
-  int fd = createFile(*impl_, temporary, O_WRONLY | O_TRUNC);
-  if (fd < 0) {
-    impl_->writeError = errno;
-    return false;
-  }
-  bool ok = writeAll(fd, crlfText(lines)) && ::fsync(fd) == 0;
-  if (!ok) impl_->writeError = errno;
-  if (::close(fd) != 0 && ok) {
-    impl_->writeError = errno;
-    ok = false;
-  }
-  if (ok && renameFile(*impl_, temporary, path)) return true;
-  if (ok) impl_->writeError = errno;
-  unlinkFile(*impl_, temporary);
-  return false;
+  data += crlfText(lines);
+  return writeResolved(*impl_, path, looked, data) ? Extension::written : Extension::notWritten;
 }
 
 bool Platform::makeDirectory(std::string_view dosName) const {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/recovery.h"
 #include "files/history_station.h"
 #include "files/track_history.h"
 
@@ -108,4 +109,18 @@ TEST(TrackHistory, FailedWriteKeepsTheOldFileAndTheNewestPoints) {
     ASSERT_EQ(file.size(), (c.directory ? 1u : 0u) + 198u) << c.says;
     EXPECT_EQ(file.back(), rtrim(positionReport(1, 1005)));
   }
+}
+
+// A file far larger than any history under the same name is neither read nor replaced.
+TEST(TrackHistory, LargerFileInTheWayIsKept) {
+  HistoryStation h;
+  std::string big(static_cast<size_t>(kMaxStationFileBytes) + 1, 'x');
+  h.writeFile("HSTS/TK201432.HST", big);
+  h.move(1, 1);
+  EXPECT_FALSE(writeTrackHistory(h.st));
+  EXPECT_EQ(rtrim(h.row(h.st.screen.textRows - 1)), "HST NOT WRITTEN: a larger file HSTS\\TK201432.HST is in the way");
+  ASSERT_FALSE(h.platform.recentEvents().empty());
+  EXPECT_NE(h.platform.recentEvents().back().find("track history NOT written: a larger file"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(h.dir / "HSTS/TK201432.HST"), big.size());
+  EXPECT_EQ(h.st.lists.trackCount, 1);  // the point waits for the next history
 }

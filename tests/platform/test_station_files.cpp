@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform_fixture.h"
@@ -147,6 +149,39 @@ TEST_F(StationFiles, KindsAndSizesFollowLinksAndCase) {
   EXPECT_EQ(lines, std::vector<std::string>{"abc"});
   EXPECT_FALSE(p.removeFile("DIR.LNK"));
   EXPECT_TRUE(fs::is_symlink(dir.path / "DIR.LNK"));
+}
+
+// The lines already there are kept in front, under the name's own spelling and with their line
+// endings made CR LF; a file that is too large or cannot be replaced stays as it was.
+TEST_F(StationFiles, ExtendsAFileWholeOrLeavesItAsItWas) {
+  using Extension = Platform::Extension;
+  fs::create_directories(dir.path / "LOGS");
+  EXPECT_EQ(p.extendLines("LOGS\\BL1.LOG", {"a"}, 100), Extension::written);
+  EXPECT_EQ(slurp(dir.path / "LOGS/BL1.LOG"), "a\r\n");
+  write("LOGS/Bl2.log", "old\nx\x1a");
+  EXPECT_EQ(p.extendLines("logs\\BL2.LOG", {"new", ""}, 100), Extension::written);
+  EXPECT_EQ(slurp(dir.path / "LOGS/Bl2.log"), "old\r\nx\r\nnew\r\n\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "LOGS"), fs::directory_iterator()), 2);
+
+  write("LOGS/BIG.LOG", std::string(10, 'x'));
+  EXPECT_EQ(p.extendLines("LOGS\\BIG.LOG", {"y"}, 9), Extension::tooLarge);
+  EXPECT_EQ(slurp(dir.path / "LOGS/BIG.LOG"), std::string(10, 'x'));
+  EXPECT_EQ(p.extendLines("LOGS\\BIG.LOG", {"y"}, 10), Extension::written);
+  EXPECT_EQ(slurp(dir.path / "LOGS/BIG.LOG"), std::string(10, 'x') + "\r\ny\r\n");
+
+  fs::create_directories(dir.path / "LOGS/BL1.LOG.tarn-new");
+  EXPECT_EQ(p.extendLines("LOGS\\BL1.LOG", {"b"}, 100), Extension::notWritten);
+  EXPECT_EQ(p.lastWriteError(), std::strerror(EISDIR));
+  EXPECT_EQ(slurp(dir.path / "LOGS/BL1.LOG"), "a\r\n");
+  p.failFileWrites(ENOSPC);
+  EXPECT_EQ(p.extendLines("LOGS\\BL3.LOG", {"c"}, 100), Extension::notWritten);
+  EXPECT_EQ(p.lastWriteError(), std::strerror(ENOSPC));
+  p.failFileWrites(0);
+  EXPECT_FALSE(p.fileExists("LOGS\\BL3.LOG"));
+  EXPECT_EQ(p.extendLines("NOWHERE\\BL1.LOG", {"d"}, 100), Extension::notWritten);
+  EXPECT_EQ(p.lastWriteError(), std::strerror(ENOENT));
+  EXPECT_EQ(p.extendLines("LOGS", {"e"}, 1 << 20), Extension::notWritten);  // a directory is not replaced
+  EXPECT_TRUE(fs::is_directory(dir.path / "LOGS"));
 }
 
 }  // namespace
