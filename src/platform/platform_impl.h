@@ -43,7 +43,7 @@ struct Platform::Impl {
   int drawPage = 0;
   int visiblePage = 0;
   int textRows = 25;
-  int cellHeight = 14;
+  int cellHeight = 14;            // 14 (25 rows of 350 pixel lines) or 8 (43 rows of 350, 25 of 200)
   std::array<int, 16> palette{};  // the display's 64-colour value of each entry
   int cursorRow = 1;
   int cursorCol = 1;
@@ -62,14 +62,6 @@ struct Platform::Impl {
       // Columns first..last (0-based, first <= last, both 0..79).
       static Columns span(int64_t first, int64_t last);
       bool any() const { return (low | high) != 0; }
-      int count() const { return bitCount(low) + bitCount(high); }
-      // The set bits of a word without the library call the generic build makes of popcount.
-      static int bitCount(uint64_t v) {
-        v -= (v >> 1) & 0x5555555555555555ULL;
-        v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
-        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-        return static_cast<int>((v * 0x0101010101010101ULL) >> 56);
-      }
       Columns operator&(Columns o) const { return {low & o.low, high & o.high}; }
       Columns without(Columns o) const { return {low & ~o.low, high & ~o.high}; }
       Columns& operator|=(Columns o) {
@@ -104,9 +96,21 @@ struct Platform::Impl {
     // cell printed into a row without lines is older than every line that comes after).
     std::vector<uint32_t> printed;
     uint32_t prints = 0;  // prints made into rows that kept lines
-    int total = 0;        // waiting cells on the page
+    int total = 0;        // rows with cells waiting (none waits on the page when 0)
   };
   std::array<PendingText, 2> pendingText;
+  // The glyphs of the cell height painted in the colour pairs drawn lately, each glyph row as the
+  // eight pixels it puts down, so that a waiting cell is copied into its page a row at a time.
+  struct PaintedGlyphs {
+    static constexpr int kPairs = 8;
+    int cellRows = 0;                                      // the cell height the slots hold
+    std::array<int, kPairs> pair{};                        // each slot's colour byte, -1 when free
+    std::array<std::array<uint8_t, 256>, kPairs> ready{};  // per slot, which glyphs are painted
+    std::vector<uint64_t> rows;                            // per slot, 256 glyphs of cellRows rows
+    int next = 0;                                          // the slot taken next
+    int last = 0;                                          // the slot found last
+  };
+  PaintedGlyphs painted;
   // What was drawn into each page since it was last presented: `touched` when a drawing call
   // does not say where (every row is then compared with the picture shown), else the pixel rows
   // in `rowsDrawn` (any rows at all when `rowsMarked`).

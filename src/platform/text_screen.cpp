@@ -25,8 +25,8 @@ struct RowMasks {
 };
 const RowMasks kRowMasks;
 
-// Each font with its glyph rows already turned into row masks: a cell's pixels are then one
-// load, two logic operations and one store per row.
+// Each font with its glyph rows already turned into row masks: a glyph row in a pair of colours
+// is then two logic operations.
 template <int Rows>
 struct GlyphMasks {
   uint64_t mask[256 * Rows];
@@ -37,17 +37,54 @@ struct GlyphMasks {
 const GlyphMasks<14> kTallMasks(fontdata::kFont8x14);
 const GlyphMasks<8> kShortMasks(fontdata::kFont8x8);
 
-// The rows of one cell of the common height, unrolled.
-template <int Rows>
-void blitRows(uint8_t* pixel, int64_t stride, const uint64_t* glyph, uint64_t bg, uint64_t differ) {
-#pragma GCC unroll 16
-  for (int gy = 0; gy < Rows; ++gy) {
-    uint64_t value = bg ^ (differ & glyph[gy]);
-    std::memcpy(pixel + gy * stride, &value, 8);
+uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
+
+// The first and the last sizeof(Word) bytes of a run of n, sizeof(Word) <= n <= 2 sizeof(Word),
+// copied as two stores that may overlap.
+template <typename Word>
+void copyEnds(uint8_t* to, const uint8_t* from, size_t n) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// A run of n bytes (1..80) copied or filled, the short ones of a label without a library call.
+void copyRun(void* to, const void* from, size_t n) {
+  auto* d = static_cast<uint8_t*>(to);
+  const auto* s = static_cast<const uint8_t*>(from);
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    copyEnds<uint64_t>(d, s, n);
+  } else if (n >= 4) {
+    copyEnds<uint32_t>(d, s, n);
+  } else {
+    uint8_t first = s[0], middle = s[n / 2], last = s[n - 1];
+    d[0] = first;
+    d[n / 2] = middle;
+    d[n - 1] = last;
   }
 }
 
-uint64_t broadcast(int colour) { return 0x0101010101010101ULL * static_cast<uint8_t>(colour); }
+// As copyRun, n bytes of `value`.
+void fillRun(uint8_t* to, uint8_t value, size_t n) {
+  if (n > 16) {
+    std::memset(to, value, n);
+    return;
+  }
+  const uint64_t word = broadcast(value);
+  if (n >= 8) {
+    std::memcpy(to, &word, 8);
+    std::memcpy(to + n - 8, &word, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, &word, 4);
+    std::memcpy(to + n - 4, &word, 4);
+  } else {
+    to[0] = to[n / 2] = to[n - 1] = value;
+  }
+}
 
 }  // namespace
 
@@ -88,8 +125,143 @@ void Platform::Impl::drawGlyph(int page, int row, int col, unsigned char ch, int
   }
 }
 
+namespace {
+
+using PendingText = Platform::Impl::PendingText;
+using PaintedGlyphs = Platform::Impl::PaintedGlyphs;
+
+// A page row is 80 cells of 8 pixels in every mode.
+constexpr int64_t kPageWidth = kTextColumns * 8;
+
+// Puts the Rows rows of a painted glyph down one under the other.
+template <int Rows>
+void copyGlyph(uint8_t* to, const uint64_t* rows) {
+#pragma GCC unroll 16
+  for (int gy = 0; gy < Rows; ++gy) std::memcpy(to + gy * kPageWidth, rows + gy, 8);
+}
+
+// The slot of `g` holding the glyphs painted in the colour byte `pair`; the oldest slot is
+// emptied for it when none does.
+int paintedSlot(PaintedGlyphs& g, int pair, int rows) {
+  if (g.pair[g.last] == pair && g.cellRows == rows) return g.last;
+  if (g.cellRows != rows) {
+    g.cellRows = rows;
+    g.rows.assign(static_cast<size_t>(PaintedGlyphs::kPairs) * 256 * rows, 0);
+    g.pair.fill(-1);
+    g.next = 0;
+  }
+  for (int s = 0; s < PaintedGlyphs::kPairs; ++s) {
+    if (g.pair[s] == pair) return g.last = s;
+  }
+  int s = g.next;
+  g.next = (s + 1) % PaintedGlyphs::kPairs;
+  g.pair[s] = pair;
+  g.ready[s] = {};
+  return g.last = s;
+}
+
+// Draws the cells `due` of text row r (0-based) of `page` from their shadow characters and
+// colours, cells of Rows pixel rows.
+template <int Rows>
+void drawDueCells(Platform::Impl& p, int page, int64_t r, PendingText::Columns due) {
+  const PendingText& t = p.pendingText[page];
+  PaintedGlyphs& g = p.painted;
+  const uint64_t* masks = Rows == 14 ? kTallMasks.mask : kShortMasks.mask;
+  uint8_t* rowPixels = p.pages[page].data() + r * Rows * kPageWidth;
+  const unsigned char* shadow = reinterpret_cast<const unsigned char*>(p.shadows[page][r].data());
+  const uint8_t* colours = t.colours.data() + r * kTextColumns;
+  int pair = -1;
+  uint64_t* glyphs = nullptr;
+  uint8_t* ready = nullptr;
+  uint64_t bg = 0, differ = 0;
+  for (int half = 0; half < 2; ++half) {
+    for (uint64_t bits = half ? due.high : due.low; bits; bits &= bits - 1) {
+      const int c = half * 64 + std::countr_zero(bits);
+      if (colours[c] != pair) {
+        pair = colours[c];
+        int s = paintedSlot(g, pair, Rows);
+        glyphs = g.rows.data() + static_cast<size_t>(s) * 256 * Rows;
+        ready = g.ready[s].data();
+        bg = broadcast(pair & 15);
+        differ = broadcast(pair >> 4) ^ bg;
+      }
+      const unsigned ch = shadow[c];
+      uint64_t* glyph = glyphs + ch * Rows;
+      if (!ready[ch]) {
+        ready[ch] = 1;
+        for (int gy = 0; gy < Rows; ++gy) glyph[gy] = bg ^ (differ & masks[ch * Rows + gy]);
+      }
+      copyGlyph<Rows>(rowPixels + c * 8, glyph);
+    }
+  }
+  std::vector<uint8_t>& marks = p.rowsDrawn[page];
+  if (marks.size() != static_cast<size_t>(p.height)) marks.assign(p.height, 0);
+  std::memset(marks.data() + r * Rows, 1, Rows);
+  p.rowsMarked[page] = true;
+}
+
+// The lines drawn over the cells `due` of text row r after they were printed (a row box's
+// sides), over their glyphs in the order they were drawn.
+void drawLinesOver(Platform::Impl& p, int page, int64_t r, PendingText::Columns due) {
+  const PendingText& t = p.pendingText[page];
+  const PendingText::RowLines& lines = t.lines[r];
+  const int64_t stride = p.width;
+  uint8_t* rowPixels = p.pages[page].data() + r * p.cellHeight * stride;
+  auto overCell = [&](int c) {
+    const uint32_t printed = t.printed[static_cast<size_t>(r * kTextColumns + c)];
+    const int cellLeft = c * 8;
+    for (int k = 0; k < lines.count; ++k) {
+      const PendingText::LineMark& m = lines.mark[k];
+      if (m.printCount < printed) continue;
+      int from = std::max<int>(m.x0, cellLeft), to = std::min<int>(m.x1, cellLeft + 7);
+      if (from > to) continue;
+      auto fill = [&](int y0, int y1) {
+        uint8_t* rowAt = rowPixels + y0 * stride + from;
+        if (to - from == 7) {
+          uint64_t value = broadcast(m.colour);
+          for (int gy = y0; gy <= y1; ++gy, rowAt += stride) std::memcpy(rowAt, &value, 8);
+        } else {
+          for (int gy = y0; gy <= y1; ++gy, rowAt += stride)
+            std::memset(rowAt, m.colour, static_cast<size_t>(to - from + 1));
+        }
+      };
+      if (!m.outline) {
+        fill(m.y0, m.y1);
+        continue;
+      }
+      fill(m.y0, m.y0);
+      fill(m.y1, m.y1);
+      for (int x : {static_cast<int>(m.x0), static_cast<int>(m.x1)}) {
+        if (x < cellLeft || x > cellLeft + 7) continue;
+        uint8_t* pixel = rowPixels + (m.y0 + 1) * stride + x;
+        for (int gy = m.y0 + 1; gy < m.y1; ++gy, pixel += stride) *pixel = m.colour;
+      }
+    }
+  };
+  for (uint64_t bits = due.low; bits; bits &= bits - 1) overCell(std::countr_zero(bits));
+  for (uint64_t bits = due.high; bits; bits &= bits - 1) overCell(64 + std::countr_zero(bits));
+}
+
+template <int Rows>
+void drawWaitingCells(Platform::Impl& p, int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  PendingText& t = p.pendingText[page];
+  const PendingText::Columns columns = PendingText::Columns::span(left / 8, right / 8);
+  for (int64_t r = top / Rows; r <= bottom / Rows; ++r) {
+    PendingText::Columns due = t.waiting[r] & columns;
+    if (!due.any()) continue;
+    t.waiting[r] = t.waiting[r].without(due);
+    t.total -= !t.waiting[r].any();
+    drawDueCells<Rows>(p, page, r, due);
+    if (t.lines[r].count) {
+      drawLinesOver(p, page, r, due);
+      if (!t.waiting[r].any()) t.lines[r].count = 0;
+    }
+  }
+}
+
+}  // namespace
+
 void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int64_t left, int64_t right) {
-  PendingText& t = pendingText[page];
   if (top > bottom) std::swap(top, bottom);
   if (left > right) std::swap(left, right);
   top = std::max<int64_t>(top, 0);
@@ -97,70 +269,11 @@ void Platform::Impl::drawPendingText(int page, int64_t top, int64_t bottom, int6
   left = std::max<int64_t>(left, 0);
   right = std::min<int64_t>(right, kTextColumns * 8 - 1);
   if (top > bottom || left > right) return;
-  const bool tall = cellHeight >= 14;
-  const uint64_t* masks = tall ? kTallMasks.mask : kShortMasks.mask;
-  const int glyphRows = tall ? 14 : 8;
-  const int maskedRows = std::min(glyphRows, cellHeight);
-  const int64_t stride = width;  // held apart from the pixels written, which could alias it
-  const PendingText::Columns columns = PendingText::Columns::span(left / 8, right / 8);
-  for (int64_t r = top / cellHeight; r <= bottom / cellHeight; ++r) {
-    PendingText::Columns due = t.waiting[r] & columns;
-    if (!due.any()) continue;
-    t.waiting[r] = t.waiting[r].without(due);
-    t.total -= due.count();
-    markRows(page, r * cellHeight, (r + 1) * cellHeight - 1);
-    uint8_t* rowPixels = pages[page].data() + r * cellHeight * width;
-    const PendingText::RowLines& lines = t.lines[r];
-    const char* shadow = shadows[page][r].data();  // a waiting cell shows its shadow character
-    auto drawCell = [&](int c) {
-      size_t at = static_cast<size_t>(r * kTextColumns + c);
-      const uint64_t* glyph = masks + static_cast<unsigned char>(shadow[c]) * glyphRows;
-      uint64_t bg = broadcast(t.colours[at] & 15), differ = broadcast(t.colours[at] >> 4) ^ bg;
-      uint8_t* pixel = rowPixels + c * 8;
-      if (maskedRows == 14 && cellHeight == 14) {
-        blitRows<14>(pixel, stride, glyph, bg, differ);
-      } else {
-        uint8_t* rowAt = pixel;
-        for (int gy = 0; gy < maskedRows; ++gy, rowAt += stride) {
-          uint64_t value = bg ^ (differ & glyph[gy]);
-          std::memcpy(rowAt, &value, 8);
-        }
-        for (int gy = maskedRows; gy < cellHeight; ++gy, rowAt += stride) std::memcpy(rowAt, &bg, 8);
-      }
-      // The lines drawn over the cell after it was printed (a row box's sides) go over it, in
-      // the order they were drawn.
-      const int cellLeft = c * 8;
-      for (int k = 0; k < lines.count; ++k) {
-        const PendingText::LineMark& m = lines.mark[k];
-        if (m.printCount < t.printed[at]) continue;
-        int from = std::max<int>(m.x0, cellLeft), to = std::min<int>(m.x1, cellLeft + 7);
-        if (from > to) continue;
-        auto fill = [&](int y0, int y1) {
-          uint8_t* rowAt = rowPixels + y0 * stride + from;
-          if (to - from == 7) {
-            uint64_t value = broadcast(m.colour);
-            for (int gy = y0; gy <= y1; ++gy, rowAt += stride) std::memcpy(rowAt, &value, 8);
-          } else {
-            for (int gy = y0; gy <= y1; ++gy, rowAt += stride)
-              std::memset(rowAt, m.colour, static_cast<size_t>(to - from + 1));
-          }
-        };
-        if (!m.outline) {
-          fill(m.y0, m.y1);
-          continue;
-        }
-        fill(m.y0, m.y0);
-        fill(m.y1, m.y1);
-        for (int x : {static_cast<int>(m.x0), static_cast<int>(m.x1)}) {
-          if (x < cellLeft || x > cellLeft + 7) continue;
-          uint8_t* pixel = rowPixels + (m.y0 + 1) * stride + x;
-          for (int gy = m.y0 + 1; gy < m.y1; ++gy, pixel += stride) *pixel = m.colour;
-        }
-      }
-    };
-    for (uint64_t bits = due.low; bits; bits &= bits - 1) drawCell(std::countr_zero(bits));
-    for (uint64_t bits = due.high; bits; bits &= bits - 1) drawCell(64 + std::countr_zero(bits));
-    if (!t.waiting[r].any()) t.lines[r].count = 0;
+  if (width != kPageWidth) return;  // no mode has another width
+  if (cellHeight == 14) {
+    drawWaitingCells<14>(*this, page, top, bottom, left, right);
+  } else {
+    drawWaitingCells<8>(*this, page, top, bottom, left, right);
   }
 }
 
@@ -193,13 +306,12 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
     std::fill(t.printed.begin(), t.printed.end(), 0);
     t.prints = 0;
   }
-  std::memcpy(&shadows[drawPage][row - 1][col - 1], text.data(), static_cast<size_t>(count));
   size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
-  std::memset(&t.colours[at], f << 4 | b, n);
+  copyRun(&shadows[drawPage][row - 1][col - 1], text.data(), n);
+  fillRun(&t.colours[at], static_cast<uint8_t>(f << 4 | b), n);
   PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
   PendingText::Columns& waiting = t.waiting[row - 1];
-  PendingText::Columns added = run.without(waiting);
-  t.total += !added.any() ? 0 : added == run ? count : added.count();
+  t.total += !waiting.any();
   waiting |= run;
   PendingText::RowLines& lines = t.lines[row - 1];
   if (waiting == run) {
