@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fonts.h"
 #include "platform/platform_impl.h"
 
@@ -140,10 +144,25 @@ void copyGlyph(uint8_t* to, const uint64_t* rows) {
   for (int gy = 0; gy < Rows; ++gy) std::memcpy(to + gy * kPageWidth, rows + gy, 8);
 }
 
+// Two glyphs side by side, each pixel row of both in one store.
+template <int Rows>
+void copyGlyphPair(uint8_t* to, const uint64_t* left, const uint64_t* right) {
+#if defined(__SSE2__)
+#pragma GCC unroll 16
+  for (int gy = 0; gy < Rows; ++gy) {
+    __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left + gy));
+    both = _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(both), reinterpret_cast<const double*>(right + gy)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + gy * kPageWidth), both);
+  }
+#else
+  copyGlyph<Rows>(to, left);
+  copyGlyph<Rows>(to + 8, right);
+#endif
+}
+
 // The slot of `g` holding the glyphs painted in the colour byte `pair`; the oldest slot is
-// emptied for it when none does.
+// emptied for it when none does, never the slot found last, whose glyphs may be in use.
 int paintedSlot(PaintedGlyphs& g, int pair, int rows) {
-  if (g.pair[g.last] == pair && g.cellRows == rows) return g.last;
   if (g.cellRows != rows) {
     g.cellRows = rows;
     g.rows.assign(static_cast<size_t>(PaintedGlyphs::kPairs) * 256 * rows, 0);
@@ -153,45 +172,73 @@ int paintedSlot(PaintedGlyphs& g, int pair, int rows) {
   for (int s = 0; s < PaintedGlyphs::kPairs; ++s) {
     if (g.pair[s] == pair) return g.last = s;
   }
-  int s = g.next;
+  int s = g.next == g.last ? (g.next + 1) % PaintedGlyphs::kPairs : g.next;
   g.next = (s + 1) % PaintedGlyphs::kPairs;
   g.pair[s] = pair;
   g.ready[s] = {};
   return g.last = s;
 }
 
-// Draws the cells `due` of text row r (0-based) of `page` from their shadow characters and
-// colours, cells of Rows pixel rows.
+// The painted glyphs of the cell height Rows, the colour pair of the cells drawn last at hand.
 template <int Rows>
-void drawDueCells(Platform::Impl& p, int page, int64_t r, PendingText::Columns due) {
-  const PendingText& t = p.pendingText[page];
-  PaintedGlyphs& g = p.painted;
-  const uint64_t* masks = Rows == 14 ? kTallMasks.mask : kShortMasks.mask;
-  uint8_t* rowPixels = p.pages[page].data() + r * Rows * kPageWidth;
-  const unsigned char* shadow = reinterpret_cast<const unsigned char*>(p.shadows[page][r].data());
-  const uint8_t* colours = t.colours.data() + r * kTextColumns;
+struct Painter {
+  PaintedGlyphs& g;
   int pair = -1;
   uint64_t* glyphs = nullptr;
   uint8_t* ready = nullptr;
-  uint64_t bg = 0, differ = 0;
+
+  // Starts at the slot of the pair drawn last.
+  explicit Painter(PaintedGlyphs& painted) : g(painted) {
+    if (g.cellRows == Rows) take(g.last);
+  }
+
+  void take(int slot) {
+    pair = g.pair[slot];
+    glyphs = g.rows.data() + static_cast<size_t>(slot) * 256 * Rows;
+    ready = g.ready[slot].data();
+  }
+
+  // The rows of glyph `ch` in the colour byte `cellPair`.
+  const uint64_t* glyph(int cellPair, unsigned ch) {
+    if (cellPair == pair && ready[ch]) [[likely]]
+      return glyphs + ch * Rows;
+    return paint(cellPair, ch);
+  }
+
+  [[gnu::noinline]] const uint64_t* paint(int cellPair, unsigned ch) {
+    if (cellPair != pair) take(paintedSlot(g, cellPair, Rows));
+    uint64_t* rows = glyphs + ch * Rows;
+    if (!ready[ch]) {
+      const uint64_t* masks = (Rows == 14 ? kTallMasks.mask : kShortMasks.mask) + ch * Rows;
+      const uint64_t bg = broadcast(pair & 15), differ = broadcast(pair >> 4) ^ bg;
+      for (int gy = 0; gy < Rows; ++gy) rows[gy] = bg ^ (differ & masks[gy]);
+      ready[ch] = 1;
+    }
+    return rows;
+  }
+};
+
+// Draws the cells `due` of text row r (0-based) of `page` from their shadow characters and
+// colours, cells of Rows pixel rows: each run of neighbouring cells in one sweep.
+template <int Rows>
+void drawDueCells(Platform::Impl& p, int page, int64_t r, PendingText::Columns due) {
+  Painter<Rows> painter(p.painted);
+  uint8_t* rowPixels = p.pages[page].data() + r * Rows * kPageWidth;
+  const unsigned char* shadow = reinterpret_cast<const unsigned char*>(p.shadows[page][r].data());
+  const uint8_t* colours = p.pendingText[page].colours.data() + r * kTextColumns;
   for (int half = 0; half < 2; ++half) {
-    for (uint64_t bits = half ? due.high : due.low; bits; bits &= bits - 1) {
-      const int c = half * 64 + std::countr_zero(bits);
-      if (colours[c] != pair) {
-        pair = colours[c];
-        int s = paintedSlot(g, pair, Rows);
-        glyphs = g.rows.data() + static_cast<size_t>(s) * 256 * Rows;
-        ready = g.ready[s].data();
-        bg = broadcast(pair & 15);
-        differ = broadcast(pair >> 4) ^ bg;
+    uint64_t bits = half ? due.high : due.low;
+    while (bits) {
+      const int first = std::countr_zero(bits), length = std::countr_zero(~(bits >> first));
+      bits &= bits + (bits & (~bits + 1));  // the run taken off
+      const int c = half * 64 + first;
+      uint8_t* to = rowPixels + c * 8;
+      int k = c;
+      for (; k + 1 < c + length; k += 2, to += 16) {
+        const uint64_t* left = painter.glyph(colours[k], shadow[k]);
+        copyGlyphPair<Rows>(to, left, painter.glyph(colours[k + 1], shadow[k + 1]));
       }
-      const unsigned ch = shadow[c];
-      uint64_t* glyph = glyphs + ch * Rows;
-      if (!ready[ch]) {
-        ready[ch] = 1;
-        for (int gy = 0; gy < Rows; ++gy) glyph[gy] = bg ^ (differ & masks[ch * Rows + gy]);
-      }
-      copyGlyph<Rows>(rowPixels + c * 8, glyph);
+      if (k < c + length) copyGlyph<Rows>(to, painter.glyph(colours[k], shadow[k]));
     }
   }
   std::vector<uint8_t>& marks = p.rowsDrawn[page];

@@ -224,3 +224,39 @@ TEST(TextScreenLines, SolidBoxIsItsFourSides) {
   lined.line(5, 6, 9, 6, 3);
   EXPECT_EQ(boxed.pagePixels(0), lined.pagePixels(0));
 }
+
+// Opaque cells are drawn from glyphs painted once per pair of colours, a few pairs kept at a
+// time: runs of cells across the middle of a row, in more pairs than are kept, drawn a part at a
+// time, after a change of cell height and back, come out as each glyph drawn over its background.
+TEST(TextScreenCells, OpaqueCellsInManyColoursDrawAsTheirGlyphOverTheBackground) {
+  TempDir dirA, dirB;
+  Platform opaque(headlessOptions(dirA.path)), over(headlessOptions(dirB.path));
+  auto both = [&](auto step) {
+    step(opaque);
+    step(over);
+  };
+  std::string text;
+  for (int c = 0; c < 80; ++c) text += static_cast<char>(' ' + (c * 13) % 224);
+  for (auto [height, rows] : {std::pair{350, 25}, {350, 43}, {200, 25}, {350, 25}}) {
+    both([&](Platform& p) {
+      p.setMode(640, height, 16);
+      p.setTextRows(rows);
+    });
+    const int h = opaque.cellHeight();
+    auto cell = [&](int row, int col, const std::string& part, int fg, int bg) {
+      opaque.printAt(row, col, part, fg, bg);
+      over.fillBox((col - 1) * 8, (row - 1) * h, std::min(col - 1 + static_cast<int>(part.size()), 80) * 8 - 1,
+                   row * h - 1, bg);
+      over.printAt(row, col, part, fg, -1);
+    };
+    // One glyph in eight pairs, the first pair again beside a ninth: drawn side by side.
+    for (int k = 0; k < 10; ++k) cell(2, 1 + k, "W", k == 9 ? 15 : 1 + k % 8, k == 9 ? 9 : 0);
+    for (int i = 0; i < 24; ++i) {
+      int row = 1 + i % rows, col = 1 + (i * 29) % 75, length = 1 + (i * 7) % 17;  // some runs cross column 64
+      int fg = (i * 5 + 1) % 16, bg = (i * 3) % 16;
+      cell(row, col, text.substr((i * 11) % 60, length), fg, bg);
+      if (i % 5 == 4) opaque.drawPrintedText(0, (row - 1) * h, 60 * 8, row * h - 1);  // a part of the row
+    }
+    EXPECT_TRUE(opaque.pagePixels(0) == over.pagePixels(0)) << rows << " rows of " << height;
+  }
+}
