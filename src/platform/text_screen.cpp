@@ -344,18 +344,20 @@ int Platform::Impl::putText(int row, int col, std::string_view text, int fgColou
   }
   // Opaque cells cover all they had: they are drawn later, once, whatever was printed there before.
   uint8_t f = static_cast<uint8_t>(colourOf(fgColour)), b = static_cast<uint8_t>(colourOf(bgColour));
-  PendingText& t = pendingText[drawPage];
+  const int page = drawPage;
+  PendingText& t = pendingText[page];
   int count = end - col;
   if (count <= 0) return end;
   if (t.prints == UINT32_MAX) {
     // The print count starts again on a page with nothing waiting.
-    settleText(drawPage);
+    settleText(page);
     std::fill(t.printed.begin(), t.printed.end(), 0);
     t.prints = 0;
   }
   size_t at = static_cast<size_t>((row - 1) * kTextColumns + (col - 1)), n = static_cast<size_t>(count);
-  copyRun(&shadows[drawPage][row - 1][col - 1], text.data(), n);
-  fillRun(&t.colours[at], static_cast<uint8_t>(f << 4 | b), n);
+  uint8_t* colours = t.colours.data() + at;
+  copyRun(shadows[page][row - 1].data() + (col - 1), text.data(), n);
+  fillRun(colours, static_cast<uint8_t>(f << 4 | b), n);
   PendingText::Columns run = PendingText::Columns::span(col - 1, end - 2);
   PendingText::Columns& waiting = t.waiting[row - 1];
   t.total += !waiting.any();
