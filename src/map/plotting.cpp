@@ -21,12 +21,8 @@ constexpr float screenLimit = 8000;
 bool withinLimit(float v) { return v == v && std::fabs(v) <= screenLimit; }
 
 // The projection without the perspective transform.
-ScreenPoint flatPoint(Station& st, float lat, float lon) {
-  bool perspective = st.map.view.perspective;
-  st.map.view.perspective = false;
-  ScreenPoint p = project(st, lat, lon);
-  st.map.view.perspective = perspective;
-  return p;
+ScreenPoint flatPoint(const Station& st, float lat, float lon) {
+  return flatProjection(st.map.view, st.screen.verticalScale, st.screen.halfScreenHeight, lat, lon);
 }
 
 int circlePlotMode(const Station& st) {
@@ -64,10 +60,8 @@ bool sixDigitHours(std::string_view digits, float& hours) {
   return true;
 }
 
-// DDHHMM in hours; six digits are read at once, anything else pair by pair as val reads it.
-float stampHours(std::string_view digits) {
-  float hours = 0;
-  if (sixDigitHours(digits, hours)) return hours;
+// DDHHMM in hours, read pair by pair as val reads each: a stamp not of six digits.
+[[gnu::noinline]] float oddStampHours(std::string_view digits) {
   // Columns from..from+length-1 (from 1) of the text, as far as it goes.
   auto part = [&digits](size_t from, size_t length) {
     return from - 1 < digits.size() ? digits.substr(from - 1, length) : std::string_view();
@@ -79,6 +73,27 @@ float stampHours(std::string_view digits) {
     return static_cast<float>(val(two));
   };
   return 24 * number(part(1, 2)) + number(part(3, 2)) + number(part(5, 2)) / 60;
+}
+
+// DDHHMM in hours; six digits are read at once.
+float stampHours(std::string_view digits) {
+  float hours = 0;
+  return sixDigitHours(digits, hours) ? hours : oddStampHours(digits);
+}
+
+// The PC clock's stamp in hours. The stamp changes once a minute while every drawing asks for
+// it, so the last answer is kept with the six characters it came from.
+float clockHours(std::string_view clock) {
+  if (clock.size() != 6) return stampHours(clock);
+  static thread_local uint64_t seen = ~uint64_t{0};  // no six characters read as this
+  static thread_local float hours = 0;
+  uint64_t key = 0;
+  std::memcpy(&key, clock.data(), 6);
+  if (key != seen) {
+    hours = stampHours(clock);
+    seen = key;
+  }
+  return hours;
 }
 
 // The age in hours of `stamp` at the PC clock's `now` (stampHours of its stamp).
@@ -103,7 +118,7 @@ struct Ages {
   bool clockRead = false, receivedRead = false;
   float clock = 0, received = 0;
   float now() {
-    if (!clockRead) clock = stampHours(st.time.clockStamp), clockRead = true;
+    if (!clockRead) clock = clockHours(st.time.clockStamp), clockRead = true;
     return clock;
   }
   float sinceReceived() {
@@ -166,7 +181,14 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
   return filter == "DoL" && colour != kDarkGrey;
 }
 
-// A number in a course or speed field; a field holding "%" counts as 0.
+// A course or speed field that is not three digits: one holding "%" counts as 0, anything else
+// is read as val reads it.
+[[gnu::noinline]] float oddMotionField(std::string_view text) {
+  if (text.find('%') != std::string::npos) return 0;
+  return static_cast<float>(val(text));
+}
+
+// A number in a course or speed field.
 float motionField(std::string_view rec, positionField::F f) {
   std::string_view text = field(rec, f);
   if (text.size() == 3) {
@@ -174,8 +196,7 @@ float motionField(std::string_view rec, positionField::F f) {
              c = static_cast<unsigned char>(text[2]) - '0';
     if (a < 10 && b < 10 && c < 10) return static_cast<float>(a * 100 + b * 10 + c);
   }
-  if (text.find('%') != std::string::npos) return 0;
-  return static_cast<float>(val(text));
+  return oddMotionField(text);
 }
 
 struct Placed {
@@ -402,7 +423,7 @@ void drawShowJustTitle(Station& st) {
 }
 
 float reportAgeHours(const Station& st, std::string_view stamp) {
-  return ageAt(st, stampHours(st.time.clockStamp), stamp);
+  return ageAt(st, clockHours(st.time.clockStamp), stamp);
 }
 
 Motion readMotion(std::string_view rec, std::string_view symbol) {
@@ -457,11 +478,11 @@ CircleFigures circleFigures(std::string_view circleText, int circlePlot) {
 namespace {
 
 // std::nearbyint of a float in the default rounding (halves to even) worked out here, not in the
-// library: adding and taking away 2^23 leaves the nearest whole number.
+// library, for a value from 0 up: adding and taking away 2^23 leaves the nearest whole number
+// (-0 comes out as 0, which makes no difference to the whole number taken from it).
 float nearestWhole(float v) {
-  if (!(std::fabs(v) < 8388608.0f)) return v;  // whole already, or not a number
-  const float big = std::copysign(8388608.0f, v);
-  return std::copysign((v + big) - big, v);
+  if (v >= 0 && v < 8388608.0f) return (v + 8388608.0f) - 8388608.0f;
+  return std::nearbyint(v);
 }
 
 }  // namespace
