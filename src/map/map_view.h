@@ -216,3 +216,14 @@ inline int pixel(double v) {
   if (!(v == v)) return 0;
   return v > 0 ? 30000 : -30000;
 }
+// The same for a single-precision value: widened to double precision, it and a half add
+// exactly (or, below 2^-30, come out a hair off the half), so truncating the sum rounds halves
+// away from zero as above.
+inline int pixel(float v) {
+  if (std::fabs(v) <= 30000.0f) {
+    double wide = v;
+    return static_cast<int>(wide + std::copysign(0.5, wide));
+  }
+  if (!(v == v)) return 0;
+  return v > 0 ? 30000 : -30000;
+}

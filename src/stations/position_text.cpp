@@ -125,24 +125,60 @@ double writtenCoordinate(int degrees, int hundredths) {
   return static_cast<double>(degrees) + static_cast<double>(hundredths) / 100 / 60;
 }
 
-// The usual written form of both coordinates ("DDMM.mm" and "DDDMM.mm", from the record's own
-// columns) read in one go; false when either is in another form.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A coordinate with fewer decimals of a minute than the usual two: `degreeDigits` digits, two of
+// minutes, then ".d ", ".  " or blanks (the station writes whole minutes so). Read to the same
+// figure as the two fields apart: tenths or whole minutes over 10 or 1 are the same double as
+// the hundredths they make over 100.
+bool readShortCoordinate(const char* p, int degreeDigits, double& value) {
+  int degrees = 0;
+  for (int i = 0; i < degreeDigits; ++i) {
+    if (!isDigit(p[i])) return false;
+    degrees = degrees * 10 + (p[i] - '0');
+  }
+  p += degreeDigits;
+  if (!isDigit(p[0]) || !isDigit(p[1])) return false;
+  int hundredths = ((p[0] - '0') * 10 + (p[1] - '0')) * 100;
+  const char point = p[2], tenth = p[3], hundredth = p[4];
+  if (hundredth != ' ') return false;
+  if (point == '.' && isDigit(tenth)) {
+    hundredths += (tenth - '0') * 10;
+  } else if (!((point == '.' || point == ' ') && tenth == ' ')) {
+    return false;
+  }
+  value = writtenCoordinate(degrees, hundredths);
+  return true;
+}
+
+// Both coordinates in a written form ("DDMM.mm" and "DDDMM.mm", or with fewer decimals), from the
+// record's own columns, read in one go; false when either is in another form.
 bool readWrittenPosition(std::string_view record, double& lat, double& lon) {
   using namespace positionField;
+  const char* latitudeText = record.data() + latitudeDegrees.column - 1;
+  const char* longitudeText = record.data() + longitudeDegrees.column - 1;
   // "DDMM.mm" and its hemisphere; the point is the fifth byte.
-  std::optional<uint64_t> l = digitValues(eightAt(record.data() + latitudeDegrees.column - 1), 0x00FFFF00FFFFFFFFull,
-                                          0x000000FF00000000ull, uint64_t{'.'} << 32);
+  std::optional<uint64_t> l =
+      digitValues(eightAt(latitudeText), 0x00FFFF00FFFFFFFFull, 0x000000FF00000000ull, uint64_t{'.'} << 32);
   // "DDDMM.mm"; the point is the sixth byte.
-  std::optional<uint64_t> g = digitValues(eightAt(record.data() + longitudeDegrees.column - 1), 0xFFFF00FFFFFFFFFFull,
-                                          0x0000FF0000000000ull, uint64_t{'.'} << 40);
-  if (!l || !g) return false;
+  std::optional<uint64_t> g =
+      digitValues(eightAt(longitudeText), 0xFFFF00FFFFFFFFFFull, 0x0000FF0000000000ull, uint64_t{'.'} << 40);
   // Each pair of digits' value in the byte of its first digit (no byte carries: 9 x 10 + 9 < 256).
   auto pairs = [](uint64_t values) { return values * 10 + (values >> 8); };
-  uint64_t a = pairs(*l), b = pairs(*g);
   // Latitude "DD MM . mm": pairs at bytes 0, 2 and 5; longitude "DDD MM . mm": the first digit
   // alone, then pairs at bytes 1, 3 and 6.
-  lat = writtenCoordinate(digitAt(a, 0), digitAt(a, 2) * 100 + digitAt(a, 5));
-  lon = writtenCoordinate(digitAt(*g, 0) * 100 + digitAt(b, 1), digitAt(b, 3) * 100 + digitAt(b, 6));
+  if (l) {
+    uint64_t a = pairs(*l);
+    lat = writtenCoordinate(digitAt(a, 0), digitAt(a, 2) * 100 + digitAt(a, 5));
+  } else if (!readShortCoordinate(latitudeText, 2, lat)) {
+    return false;
+  }
+  if (g) {
+    uint64_t b = pairs(*g);
+    lon = writtenCoordinate(digitAt(*g, 0) * 100 + digitAt(b, 1), digitAt(b, 3) * 100 + digitAt(b, 6));
+  } else if (!readShortCoordinate(longitudeText, 3, lon)) {
+    return false;
+  }
   return true;
 }
 
