@@ -195,17 +195,35 @@ struct ScreenPoint {
   float y = 0;
 };
 ScreenPoint project(const Station& st, float lat, float lon);
+// The projection without the perspective transform, from the view and the screen's vertical
+// scale and half height.
+inline ScreenPoint flatProjection(const MapView& v, float verticalScale, int halfScreenHeight, float lat, float lon) {
+  ScreenPoint p;
+  p.x = (v.centreLon - lon) * v.pixelsPerDegree * v.xFactor + 320;
+  p.y = (v.centreLat - lat) * v.pixelsPerDegree * verticalScale + halfScreenHeight;
+  return p;
+}
 ScreenPoint perspectiveTransform(const Station& st, float x, float y);
 // A pixel coordinate for the drawing calls: rounded to the nearest pixel, held to +-30000 (far off
 // the page, where every primitive drops it cheaply), and 0 for a value that is not a number.
 inline int pixel(double v) {
+  if (std::fabs(v) <= 30000) {
+    // Halves away from zero; the truncation and the fraction it leaves are exact.
+    int whole = static_cast<int>(v);
+    double fraction = v - whole;
+    return whole + (fraction >= 0.5) - (fraction <= -0.5);
+  }
   if (!(v == v)) return 0;
-  if (v > 30000) return 30000;
-  if (v < -30000) return -30000;
-  // Halves away from zero; the truncation and the fraction it leaves are exact.
-  int whole = static_cast<int>(v);
-  double fraction = v - whole;
-  if (fraction >= 0.5) return whole + 1;
-  if (fraction <= -0.5) return whole - 1;
-  return whole;
+  return v > 0 ? 30000 : -30000;
+}
+// The same for a single-precision value: widened to double precision, it and a half add
+// exactly (or, below 2^-30, come out a hair off the half), so truncating the sum rounds halves
+// away from zero as above.
+inline int pixel(float v) {
+  if (std::fabs(v) <= 30000.0f) {
+    double wide = v;
+    return static_cast<int>(wide + std::copysign(0.5, wide));
+  }
+  if (!(v == v)) return 0;
+  return v > 0 ? 30000 : -30000;
 }

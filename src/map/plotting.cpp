@@ -3,8 +3,9 @@
 #include "map/plotting.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/screen.h"
 #include "core/station_state.h"
@@ -20,12 +21,8 @@ constexpr float screenLimit = 8000;
 bool withinLimit(float v) { return v == v && std::fabs(v) <= screenLimit; }
 
 // The projection without the perspective transform.
-ScreenPoint flatPoint(Station& st, float lat, float lon) {
-  bool perspective = st.map.view.perspective;
-  st.map.view.perspective = false;
-  ScreenPoint p = project(st, lat, lon);
-  st.map.view.perspective = perspective;
-  return p;
+ScreenPoint flatPoint(const Station& st, float lat, float lon) {
+  return flatProjection(st.map.view, st.screen.verticalScale, st.screen.halfScreenHeight, lat, lon);
 }
 
 int circlePlotMode(const Station& st) {
@@ -45,12 +42,94 @@ bool isWide(std::string_view alias) {
   return true;
 }
 
-// The hours since the record was received, read only when old stations fade to grey (0 else).
-float fadingAge(const Station& st, std::string_view rec) {
-  return st.settings.fadeToGray ? reportAgeHours(st, field(rec, positionField::markerAndReceived)) : 0;
+// Six digits read at once, as 24 x the first pair + the second + the third / 60; false for
+// anything else.
+bool sixDigitHours(std::string_view digits, float& hours) {
+  if (digits.size() < 6) return false;
+  uint32_t head = 0;
+  uint16_t tail = 0;
+  std::memcpy(&head, digits.data(), sizeof head);
+  std::memcpy(&tail, digits.data() + 4, sizeof tail);
+  uint64_t values = (head | uint64_t{tail} << 32) ^ 0x303030303030ull;
+  // A digit leaves 0-9 in its byte: no high nibble, before or after adding 6.
+  if (((values | (values + 0x060606060606ull)) & 0xF0F0F0F0F0F0ull) != 0) return false;
+  // Each pair's value in the byte of its first digit.
+  uint64_t pairs = (values * 10 + (values >> 8)) & 0x00FF00FF00FFull;
+  auto pair = [pairs](int at) { return static_cast<float>(static_cast<int>((pairs >> (8 * at)) & 0xFF)); };
+  hours = 24 * pair(0) + pair(2) + pair(4) / 60;
+  return true;
 }
 
-// Colour by mode and kind, then the overrides; `age` is the record's fadingAge.
+// DDHHMM in hours, read pair by pair as val reads each: a stamp not of six digits.
+[[gnu::noinline]] float oddStampHours(std::string_view digits) {
+  // Columns from..from+length-1 (from 1) of the text, as far as it goes.
+  auto part = [&digits](size_t from, size_t length) {
+    return from - 1 < digits.size() ? digits.substr(from - 1, length) : std::string_view();
+  };
+  // Two digits are read at once; anything else as val reads it.
+  auto number = [](std::string_view two) {
+    if (two.size() == 2 && two[0] >= '0' && two[0] <= '9' && two[1] >= '0' && two[1] <= '9')
+      return static_cast<float>((two[0] - '0') * 10 + (two[1] - '0'));
+    return static_cast<float>(val(two));
+  };
+  return 24 * number(part(1, 2)) + number(part(3, 2)) + number(part(5, 2)) / 60;
+}
+
+// DDHHMM in hours; six digits are read at once.
+float stampHours(std::string_view digits) {
+  float hours = 0;
+  return sixDigitHours(digits, hours) ? hours : oddStampHours(digits);
+}
+
+// The PC clock's stamp in hours. The stamp changes once a minute while every drawing asks for
+// it, so the last answer is kept with the six characters it came from.
+float clockHours(std::string_view clock) {
+  if (clock.size() != 6) return stampHours(clock);
+  static thread_local uint64_t seen = ~uint64_t{0};  // no six characters read as this
+  static thread_local float hours = 0;
+  uint64_t key = 0;
+  std::memcpy(&key, clock.data(), 6);
+  if (key != seen) {
+    hours = stampHours(clock);
+    seen = key;
+  }
+  return hours;
+}
+
+// The age in hours of `stamp` at the PC clock's `now` (stampHours of its stamp).
+float ageAt(const Station& st, float now, std::string_view stamp) {
+  float then = stampHours(stamp.size() > 1 ? stamp.substr(1, 6) : std::string_view());
+  char kind = stamp.empty() ? 0 : stamp[0];
+  char zone = stamp.size() > 7 ? stamp[7] : 0;
+  bool utcStamp = kind == 'Z' || zone == 'z';
+  bool localStamp = kind == '@' || kind == '*' || zone == '/';
+  if (!st.identity.clockIsUtc && utcStamp) then += st.identity.timeZone;
+  if (st.identity.clockIsUtc && !utcStamp && localStamp) then -= st.identity.timeZone;
+  float age = now - then;
+  if (age < -59) age += 744;
+  if (!(age > 0)) return 0;
+  return age > 48 ? 48 : age;
+}
+
+// The ages a drawing needs, each read once: the PC clock, then the record's received stamp.
+struct Ages {
+  const Station& st;
+  std::string_view rec;
+  bool clockRead = false, receivedRead = false;
+  float clock = 0, received = 0;
+  float now() {
+    if (!clockRead) clock = clockHours(st.time.clockStamp), clockRead = true;
+    return clock;
+  }
+  float sinceReceived() {
+    if (!receivedRead) received = ageAt(st, now(), field(rec, positionField::markerAndReceived)), receivedRead = true;
+    return received;
+  }
+  // The hours since the record was received, read only when old stations fade to grey (0 else).
+  float fading() { return st.settings.fadeToGray ? sinceReceived() : 0; }
+};
+
+// Colour by mode and kind, then the overrides; `age` is the record's fading age (Ages::fading).
 int stationColour(Station& st, std::string_view rec, std::string_view symbol, int mode, float age) {
   int colour = kLightRed;
   if (mode == 2) {
@@ -102,14 +181,22 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
   return filter == "DoL" && colour != kDarkGrey;
 }
 
-// A number in a course or speed field; a field holding "%" counts as 0.
-float motionField(std::string_view rec, positionField::F f) {
-  std::string_view text = field(rec, f);
-  if (text.size() == 3 && std::isdigit(static_cast<unsigned char>(text[0])) &&
-      std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[2])))
-    return static_cast<float>((text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0'));
+// A course or speed field that is not three digits: one holding "%" counts as 0, anything else
+// is read as val reads it.
+[[gnu::noinline]] float oddMotionField(std::string_view text) {
   if (text.find('%') != std::string::npos) return 0;
   return static_cast<float>(val(text));
+}
+
+// A number in a course or speed field.
+float motionField(std::string_view rec, positionField::F f) {
+  std::string_view text = field(rec, f);
+  if (text.size() == 3) {
+    unsigned a = static_cast<unsigned char>(text[0]) - '0', b = static_cast<unsigned char>(text[1]) - '0',
+             c = static_cast<unsigned char>(text[2]) - '0';
+    if (a < 10 && b < 10 && c < 10) return static_cast<float>(a * 100 + b * 10 + c);
+  }
+  return oddMotionField(text);
 }
 
 struct Placed {
@@ -136,13 +223,14 @@ void areaCorner(Station& st, std::string_view rec, float lat, float lon, Motion&
 }
 
 // Dead reckoning: the symbol moves along its course by the time since the report.
-void deadReckon(Station& st, std::string_view rec, float lat, float lon, const Motion& m, Placed& at, int& colour) {
+void deadReckon(Station& st, std::string_view rec, float lat, float lon, const Motion& m, Placed& at, int& colour,
+                Ages& ages) {
   // A report without a time of its own ("******") is aged from when it was received, not as if
   // it were two days old.
   std::string_view digits = field(rec, positionField::reportTime);
   bool timed =
       digits.size() == 6 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  float age = reportAgeHours(st, field(rec, timed ? positionField::reportTimeStamp : positionField::markerAndReceived));
+  float age = timed ? ageAt(st, ages.now(), field(rec, positionField::reportTimeStamp)) : ages.sinceReceived();
   float distance = m.speed * age;
   if (distance > 512) distance = 512;
   Offset o = motionOffset(st, m.course, distance);
@@ -244,10 +332,12 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
 
 float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
               float strengthIndex, int mode) {
-  std::string symbol(1, flag(record, positionField::symbol));
+  const char symbolChar = flag(record, positionField::symbol);
+  const std::string_view symbol(&symbolChar, 1);
   writeTrace(st.errors.traceText, "In DrwUnit. Sym=");
-  st.errors.traceText.push_back(symbol[0]);
-  const float age = fadingAge(st, record);
+  st.errors.traceText.push_back(symbolChar);
+  Ages ages{st, record};
+  const float age = ages.fading();
   int colour = stationColour(st, record, symbol, mode, age);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
@@ -270,7 +360,7 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   if (symbol == "l") {
     areaCorner(st, record, lat, lon, m, symbolColour, width);
   } else if (st.settings.deadReckoning && m.speed != 0 && m.course != 0 && symbol != "_" && symbol != "W") {
-    deadReckon(st, record, lat, lon, m, at, colour);
+    deadReckon(st, record, lat, lon, m, at, colour, ages);
     symbolColour = colour;
   }
   if (map.view.perspective) raiseInPerspective(st, record, at);
@@ -333,36 +423,7 @@ void drawShowJustTitle(Station& st) {
 }
 
 float reportAgeHours(const Station& st, std::string_view stamp) {
-  // Columns from..from+length-1 (from 1) of the text, as far as it goes.
-  auto part = [](std::string_view text, size_t from, size_t length) {
-    return from - 1 < text.size() ? text.substr(from - 1, length) : std::string_view();
-  };
-  // Two digits are read at once; anything else as val reads it.
-  auto number = [](std::string_view two) {
-    if (two.size() == 2 && two[0] >= '0' && two[0] <= '9' && two[1] >= '0' && two[1] <= '9')
-      return static_cast<float>((two[0] - '0') * 10 + (two[1] - '0'));
-    return static_cast<float>(val(two));
-  };
-  auto hours = [&part, &number](std::string_view digits) {
-    // Six digits (the usual stamp) are read in one go, to the same figure.
-    if (digits.size() >= 6 &&
-        std::all_of(digits.begin(), digits.begin() + 6, [](char c) { return c >= '0' && c <= '9'; })) {
-      auto pair = [&digits](size_t at) { return static_cast<float>((digits[at] - '0') * 10 + (digits[at + 1] - '0')); };
-      return 24 * pair(0) + pair(2) + pair(4) / 60;
-    }
-    return 24 * number(part(digits, 1, 2)) + number(part(digits, 3, 2)) + number(part(digits, 5, 2)) / 60;
-  };
-  float now = hours(st.time.clockStamp);
-  float then = hours(part(stamp, 2, 6));
-  std::string_view kind = part(stamp, 1, 1), zone = part(stamp, 8, 1);
-  bool utcStamp = kind == "Z" || zone == "z";
-  bool localStamp = kind == "@" || kind == "*" || zone == "/";
-  if (!st.identity.clockIsUtc && utcStamp) then += st.identity.timeZone;
-  if (st.identity.clockIsUtc && !utcStamp && localStamp) then -= st.identity.timeZone;
-  float age = now - then;
-  if (age < -59) age += 744;
-  if (!(age > 0)) return 0;
-  return age > 48 ? 48 : age;
+  return ageAt(st, clockHours(st.time.clockStamp), stamp);
 }
 
 Motion readMotion(std::string_view rec, std::string_view symbol) {
@@ -414,6 +475,18 @@ CircleFigures circleFigures(std::string_view circleText, int circlePlot) {
   return f;
 }
 
+namespace {
+
+// std::nearbyint of a float in the default rounding (halves to even) worked out here, not in the
+// library, for a value from 0 up: adding and taking away 2^23 leaves the nearest whole number
+// (-0 comes out as 0, which makes no difference to the whole number taken from it).
+float nearestWhole(float v) {
+  if (v >= 0 && v < 8388608.0f) return (v + 8388608.0f) - 8388608.0f;
+  return std::nearbyint(v);
+}
+
+}  // namespace
+
 void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float age, float mark,
                    std::string_view text) {
   float cell = static_cast<float>(st.screen.cellHeight);
@@ -424,10 +497,10 @@ void drawCallLabel(Station& st, float x, float y, std::string_view symbol, float
   if (st.keyboard.currentKey == "J" && age > 2) return;
   if (symbol == " ") return;
   if (st.keyboard.currentKey == "*" && mark == 0) return;
-  int room = static_cast<int>(std::nearbyint((616 - x) / 8));
+  int room = static_cast<int>(nearestWhole((616 - x) / 8));
   std::string_view shown = leftView(rtrimView(text), room);
-  int row = static_cast<int>(std::nearbyint((y + 1) / cell));
-  int col = static_cast<int>(std::nearbyint(x / 8 + 3));
+  int row = static_cast<int>(nearestWhole((y + 1) / cell));
+  int col = static_cast<int>(nearestWhole(x / 8 + 3));
   st.platform.printAt(row, col, shown, st.screen.textColour, st.screen.backgroundColour);
   // Drawn at once: the symbols plotted next often cross it.
   int h = st.screen.cellHeight;

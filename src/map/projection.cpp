@@ -9,9 +9,7 @@
 
 ScreenPoint project(const Station& st, float lat, float lon) {
   const MapView& v = st.map.view;
-  ScreenPoint p;
-  p.x = (v.centreLon - lon) * v.pixelsPerDegree * v.xFactor + 320;
-  p.y = (v.centreLat - lat) * v.pixelsPerDegree * st.screen.verticalScale + st.screen.halfScreenHeight;
+  ScreenPoint p = flatProjection(v, st.screen.verticalScale, st.screen.halfScreenHeight, lat, lon);
   if (v.perspective) p = perspectiveTransform(st, p.x, p.y);
   return p;
 }

@@ -3,6 +3,7 @@
 #include "map/symbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -854,6 +855,58 @@ KeptSymbol keepSymbol(Station& st, char s, float course, int colour, double area
   return kept;
 }
 
+// The key of a symbol other than the area symbol packed in five words: two keys with the same
+// words are equal. A key holding a number that is no number is never packed, as it equals no key.
+struct PackedKey {
+  std::array<uint64_t, 5> words{};
+  bool operator==(const PackedKey&) const = default;
+};
+
+bool packKey(const StampKey& k, PackedKey& packed) {
+  if (k.symbol == 'l' || !(k.scale == k.scale) || !(k.verticalScale == k.verticalScale) || !(k.penTurn == k.penTurn))
+    return false;
+  auto bits = [](auto v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    return b;
+  };
+  packed.words[0] = static_cast<unsigned char>(k.symbol) | uint64_t{k.colour} << 8 | uint64_t{k.penColour} << 16 |
+                    uint64_t{k.tint} << 24 | uint64_t{static_cast<uint32_t>(k.turn)} << 32;
+  packed.words[1] = bits(k.scale) | bits(k.verticalScale) << 32;
+  packed.words[2] = bits(k.penTurn);
+  packed.words[3] = static_cast<uint32_t>(k.width) | uint64_t{static_cast<uint32_t>(k.height)} << 32;
+  packed.words[4] = static_cast<uint32_t>(k.colours);
+  return true;
+}
+
+// The kept drawing of the symbol `key` names, drawn and kept first when it is new.
+const KeptSymbol& keptSymbol(Station& st, const StampKey& key, float course, int colour, double areaDx, double areaDy,
+                             float width) {
+  static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
+  // The drawing last put down for each symbol and colour, found again without hashing: a map
+  // redraws the same few symbols over and over.
+  struct Recent {
+    PackedKey key;
+    const KeptSymbol* symbol = nullptr;
+  };
+  static std::array<Recent, 128 * 16> recent;
+  Recent& last = recent[static_cast<unsigned char>(key.symbol) % 128 * 16u + (key.colour & 15u)];
+  PackedKey packed;
+  const bool packable = packKey(key, packed);
+  if (packable && last.symbol != nullptr && last.key == packed) return *last.symbol;
+  auto at = kept.find(key);
+  if (at == kept.end()) {
+    if (kept.size() >= 4096) {
+      kept.clear();
+      recent.fill(Recent{});
+    }
+    at = kept.emplace(key, keepSymbol(st, key.symbol, course, colour, areaDx, areaDy, width)).first;
+  }
+  // The map's entries stay where they are as it grows, until it is cleared.
+  if (packable) last = Recent{packed, &at->second};
+  return at->second;
+}
+
 // Puts the symbol down from the kept drawing of it, keeping it first when it is new; false when
 // it must be drawn stroke by stroke here (a symbol whose pixels depend on the page under it or on
 // where it stands, or one put where the kept drawing would not come out the same).
@@ -865,6 +918,7 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   const Dependence& d = dependences()[code];
   Platform& p = st.platform;
   const Pen& pen = st.map.pen;
+  const int pageWidth = p.width(), pageHeight = p.height();
   StampKey key;
   key.symbol = s;
   key.colour = static_cast<uint8_t>(colour);
@@ -879,20 +933,14 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   }
   if (d.scale) key.scale = st.map.view.scale;
   key.penTurn = pen.turnAngle;
-  key.width = p.width(), key.height = p.height(), key.colours = p.colours();
+  key.width = pageWidth, key.height = pageHeight, key.colours = p.colours();
   if (s == 'l') key.areaColour = colour, key.areaDx = areaDx, key.areaDy = areaDy, key.areaWidth = width;
-  static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
-  auto found = kept.find(key);
-  if (found == kept.end()) {
-    if (kept.size() >= 4096) kept.clear();
-    found = kept.emplace(key, keepSymbol(st, s, course, colour, areaDx, areaDy, width)).first;
-  }
-  const KeptSymbol& k = found->second;
+  const KeptSymbol& k = keptSymbol(st, key, course, colour, areaDx, areaDy, width);
   int ix = static_cast<int>(x), iy = static_cast<int>(y);
   if (!k.stampable) return false;
   // Every stroke of a kept symbol lies within stampReach of its centre: one farther off the page
   // than that draws nothing on it, and only leaves the pen.
-  bool offPage = ix < -stampReach || iy < -stampReach || ix >= p.width() + stampReach || iy >= p.height() + stampReach;
+  bool offPage = ix < -stampReach || iy < -stampReach || ix >= pageWidth + stampReach || iy >= pageHeight + stampReach;
   if (!offPage && !(k.usable[0] && p.putStamp(ix, iy, k.stamps[0])) &&
       !(k.usable[1] && p.putStamp(ix, iy, k.stamps[1]))) {
     if (!(k.usable[2] && p.putStamp(ix, iy, k.stamps[2]))) return false;
@@ -906,8 +954,21 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   return true;
 }
 
+// std::round of a float (halves away from zero) worked out here, not in the library.
+float roundedWhole(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;  // whole already, or not a number
+  float whole = static_cast<float>(static_cast<int>(v));
+  float fraction = v - whole;  // exact
+  if (fraction >= 0.5f) {
+    whole += 1;
+  } else if (fraction <= -0.5f) {
+    whole -= 1;
+  }
+  return std::copysign(whole, v);  // -0.3 rounds to -0
+}
+
 void drawSymbolAt(Station& st, char s, float course, float speed, float x, float y, int colour, float width) {
-  double cx = std::round(x), cy = std::round(y);
+  double cx = roundedWhole(x), cy = roundedWhole(y);
   int c = s == 'l' ? colour : (colour & 15);
   if (!stampSymbol(st, s, course, speed, cx, cy, c, width)) drawIcon(st, s, course, speed, cx, cy, c, width);
 }

@@ -16,7 +16,7 @@ struct Station;
 
 // Writes the trace text in place: the trace is rewritten on every drawing step, and once it has
 // held its longest text no step needs more than a copy.
-inline void writeTrace(std::string& trace, std::string_view text) {
+[[gnu::always_inline]] inline void writeTrace(std::string& trace, std::string_view text) {
   if (text.size() > trace.capacity()) {
     trace.assign(text);
     return;

@@ -156,4 +156,21 @@ TEST(PositionToDegrees, WrittenFormReadsAsValDoes) {
   }
 }
 
+// Minutes written with fewer decimals (whole and tenth minutes, as the station writes them), and
+// the forms next to them, read bit for bit as val reads the columns, in each coordinate and both.
+TEST(PositionToDegrees, ShortMinutesReadAsValDoes) {
+  const char* latitudes[] = {"3830   N", "3830.  S", "3807.5 N", "3859.12N", "3830 5 N", "3830. 5N",
+                             "3830  5N", "3830..5N", "38 0   N", "3830.5xN", "0000   N", "8959.9 S"};
+  const char* longitudes[] = {"07730   W", "07730.  E", "07600.7 W", "07701.23W", "07730 5 W",
+                              "07730. 5W", "17959.9 E", "0773    W", "00000   W", "07730.5-W"};
+  for (const char* lat : latitudes) {
+    for (const char* lon : longitudes) {
+      std::string record = std::string(25, ' ') + lat + "/" + lon + "  tail";
+      Degrees fast = positionToDegrees(record), reference = byVal(record);
+      EXPECT_EQ(fast.latitude, reference.latitude) << record;
+      EXPECT_EQ(fast.longitude, reference.longitude) << record;
+    }
+  }
+}
+
 }  // namespace
