@@ -113,20 +113,12 @@ void addLatest(Station& st, std::string_view callsign10) {
 
 namespace {
 
-std::string_view withoutTrailingBlanks(std::string_view s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-}
-
 // The row of the ALL list that holds the record last marked by the beacon log, 0 when none does.
 // Every record up to the one after it is in the log already.
-int beaconLogMarkRow(const StationTables& t) {
-  std::string_view mark = withoutTrailingBlanks(t.beaconLogMark);
+int beaconLogMarkRow(StationTables& t) {
+  std::string_view mark = rtrimView(t.beaconLogMark);
   if (mark.empty()) return 0;
-  int last = std::min(t.allCount, maxAllRecords);
-  for (int i = 1; i <= last; ++i)
-    if (sameUnpadded(t.allList[i], mark)) return i;
-  return 0;
+  return std::max(t.allList.findUnpadded(mark, 1, std::min(t.allCount, maxAllRecords)), 0);
 }
 
 }  // namespace

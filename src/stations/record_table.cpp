@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/text.h"
+
 namespace {
 
 constexpr int keyWidth = 10;
@@ -71,11 +73,12 @@ void RecordTable::refresh() {
   }
 }
 
-int RecordTable::find(std::string_view key, int last) {
-  if (last < 0) return -1;
+template <typename Accept>
+int RecordTable::firstWithKey(const Key& wanted, int first, int last, Accept accept) {
+  first = std::max(first, 0);
   last = std::min(last, kTableRows - 1);
+  if (first > last) return -1;
   refresh();
-  Key wanted = keyOf(key);
   const SlotSet& candidates = buckets_[static_cast<size_t>(bucketOf(wanted))];
   int found = -1;
   for (int w = 0; w < 2; ++w) {
@@ -85,11 +88,48 @@ int RecordTable::find(std::string_view key, int last) {
       bits &= bits - 1;
       if (!(keys_[static_cast<size_t>(s)] == wanted)) continue;
       int r = rowOf(s);
-      if (r <= last && (found < 0 || r < found)) found = r;
+      if (r < first || r > last || (found >= 0 && r > found)) continue;
+      if (accept(slots_[static_cast<size_t>(s)])) found = r;
     }
   }
-  checkIndex(wanted, last, found);
   return found;
+}
+
+int RecordTable::find(std::string_view key, int last) {
+  if (last < 0) return -1;
+  Key wanted = keyOf(key);
+  int found = firstWithKey(wanted, 0, last, [](const std::string&) { return true; });
+  checkIndex(wanted, std::min(last, kTableRows - 1), found);
+  return found;
+}
+
+int RecordTable::findUnpadded(std::string_view text, int first, int last) {
+  // A row that reads `text` starts with its first ten characters (blank-padded when shorter), so
+  // it has the key of `text`.
+  int found = firstWithKey(keyOf(text), first, last, [&](std::string_view row) {
+    // The text and then only blanks, the padding passed over a word at a time.
+    return row.starts_with(text) && rtrimView(row.substr(text.size())).empty();
+  });
+  checkUnpadded(text, first, last, found);
+  return found;
+}
+
+void RecordTable::checkUnpadded(std::string_view text, int first, int last, int found) const {
+#ifndef NDEBUG
+  int scanned = -1;
+  for (int r = first; r <= last && scanned < 0; ++r) {
+    if (sameUnpadded((*this)[static_cast<size_t>(r)], text)) scanned = r;
+  }
+  if (scanned != found) {
+    std::fprintf(stderr, "tarn: a station table's index is wrong: the search differs from a scan of the rows\n");
+    std::abort();
+  }
+#else
+  (void)text;
+  (void)first;
+  (void)last;
+  (void)found;
+#endif
 }
 
 void RecordTable::checkIndex(const Key& wanted, int last, int found) const {

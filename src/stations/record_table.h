@@ -104,6 +104,9 @@ class RecordTable {
   // The first row 0..last whose columns 1-10 equal `key` (cut or blank-padded to ten characters; a
   // short record compares as if blank-padded), or -1.
   int find(std::string_view key, int last);
+  // The first row first..last that reads `text` once its trailing blanks are cut (`text` itself
+  // ends in no blank), or -1.
+  int findUnpadded(std::string_view text, int first, int last);
 
   // Rows from+1..to move down to from..to-1 and row `to` keeps its text, as moving the strings
   // one by one would leave them. Rows outside from..to stay as they are.
@@ -143,9 +146,13 @@ class RecordTable {
   static int bucketOf(const Key& key);
   void setKey(int slot, const Key& key);
   void refresh();
+  // The first row first..last whose key is `wanted` and whose record `accept` takes, or -1.
+  template <typename Accept>
+  int firstWithKey(const Key& wanted, int first, int last, Accept accept);
   // The text of row `from` goes to row `to`: moved, or copied when `copy`.
   void moveRow(int from, int to, bool copy);
   void checkIndex(const Key& key, int last, int found) const;
+  void checkUnpadded(std::string_view text, int first, int last, int found) const;
 
   std::array<std::string, kTableRows> slots_{};
   int ringStart_ = 0;  // 0..79: slot 1 holds row 1 when it is 0

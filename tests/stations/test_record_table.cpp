@@ -163,6 +163,40 @@ TEST(RecordTable, ShiftDownLeavesTheRowsOfAOneByOneMove) {
   }
 }
 
+// The search for a whole record (the beacon log's mark in the ALL list) finds the first row in
+// range that is the text followed by nothing but blanks, as a scan does, however the rows moved:
+// equal records, records equal only in their first ten columns, short ones, the ring turned.
+TEST(RecordTable, TheSearchForAWholeRecordFindsTheFirstRowAScanFinds) {
+  std::mt19937 random(7);
+  const std::vector<std::string> texts = {
+      "K1ABC", "K1ABC-12", "K1ABC-1 X", "N0", "K1ABC     rest of a record", "K1ABC     rest of a recor"};
+  auto scanUnpadded = [](const Rows& rows, const std::string& text, int first, int last) {
+    for (int r = std::max(first, 0); r <= std::min(last, kTableRows - 1); ++r) {
+      const std::string& row = rows[r];
+      if (row.starts_with(text) && row.find_first_not_of(' ', text.size()) == std::string::npos) return r;
+    }
+    return -1;
+  };
+  RecordTable table;
+  Rows model;
+  for (int step = 0; step < 3000; ++step) {
+    int a = static_cast<int>(random() % kTableRows), b = static_cast<int>(random() % kTableRows);
+    if (step % 3 == 0) {
+      int from = 1 + a % 3, to = std::max(from, b);
+      table.shiftDown(from, to);
+      shiftByHand(model, from, to);
+    } else {
+      table[a] = model[a] = record(random);
+    }
+    for (const std::string& text : texts) {
+      for (auto [first, last] : {std::pair{1, 79}, {0, 80}, {5, 40}, {30, 20}}) {
+        ASSERT_EQ(table.findUnpadded(text, first, last), scanUnpadded(model, text, first, last))
+            << "step " << step << " '" << text << "' " << first << ".." << last;
+      }
+    }
+  }
+}
+
 #ifndef NDEBUG
 TEST(RecordTableDeathTest, AWriteThroughAReferenceKeptPastALookupStopsACheckedBuild) {
   RecordTable table;
