@@ -307,6 +307,42 @@ TEST(Capture, FileReadInBlocksGivesEveryLineWhole) {
   EXPECT_EQ(whole.back().text, "E>TARN:no ending");
 }
 
+// The check at open looks only at lines that begin with "#", wherever a block of the file ends:
+// it refuses what reading the file line by line refuses, and nothing else.
+TEST(Capture, CheckAtOpenRefusesWhatReadingLineByLineRefuses) {
+  // Text that fills the first block up to `before` characters short of its end, then `tail`.
+  auto atBlockEnd = [](size_t before, const std::string& tail) {
+    std::string text;
+    while (text.size() < 65536 - before - 100) text += "K1ABC>TARN:#wait soon, # in the text\n";
+    text += std::string(65536 - before - text.size() - 1, 'x') + "\n";
+    return text + tail;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"bad wait starting the second block", atBlockEnd(0, "#wait soon\nA>TARN:x\n")},
+      {"bad wait split by the block end", atBlockEnd(3, "#wait soon\nA>TARN:x\n")},
+      {"bad wait after a CR LF split by the block end", atBlockEnd(1, "\r\n#wait soon\n")},
+      {"bad wait as the last line, no ending", atBlockEnd(40, "A>TARN:x\n#wait")},
+      {"wait within a line at the block end", atBlockEnd(0, "").substr(0, 65535) + "y#wait soon\n"},
+      {"wait after a CR only", "A>TARN:x\r#wait soon\n"},
+      {"good waits and comments", atBlockEnd(2, "#wait 2\r\n#WAIT 0.5\n# wait soon\n#loop\n")},
+      {"bad wait first", "#wait -1\nA>TARN:x\n"},
+  };
+  std::string path = (std::filesystem::temp_directory_path() / ("tarn-check-" + std::to_string(getpid()))).string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    std::vector<CaptureStep> steps;
+    std::string expected, error;
+    bool readable = loadCapture(path, steps, expected);
+    EXPECT_EQ(openCapture(path, error) != nullptr, readable) << c.name;
+    EXPECT_EQ(error, expected) << c.name;
+  }
+  std::filesystem::remove(path);
+}
+
 TEST(Capture, ShippedDemoCaptureRunsAboutAnHourAndLoops) {
   std::vector<CaptureStep> steps;
   std::string error;

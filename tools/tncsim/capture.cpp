@@ -149,6 +149,29 @@ class FileLines {
     }
   }
 
+  // The next line that begins with `c`, the lines before it passed over a block at a time rather
+  // than one by one; false at the end of the file. Called at the start of a line.
+  bool nextBeginningWith(char c, std::string_view& line) {
+    bool lineStart = true;  // whether pos_ is at the start of a line
+    for (;;) {
+      while (pos_ < end_) {
+        const char* hit = static_cast<const char*>(std::memchr(block_.data() + pos_, c, end_ - pos_));
+        if (!hit) {
+          lineStart = block_[end_ - 1] == '\n';
+          pos_ = end_;
+          break;
+        }
+        size_t at = static_cast<size_t>(hit - block_.data());
+        if (at > pos_) lineStart = block_[at - 1] == '\n';
+        pos_ = at;
+        if (lineStart) return next(line);
+        pos_ = at + 1;
+        lineStart = false;
+      }
+      if (!fill()) return false;
+    }
+  }
+
   void rewind() {
     in_.clear();
     in_.seekg(0);
@@ -172,13 +195,15 @@ class FileLines {
 
 // Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
 // Checking only (`take` null), the monitor lines are passed over: any line is a good one.
+bool opened(const FileLines& lines, const std::string& path, std::string& error) {
+  if (!lines.opened()) error = "cannot read capture file " + path;
+  return lines.opened();
+}
+
 template <typename Take>
 bool readCaptureFile(const std::string& path, std::string& error, Take take) {
   FileLines lines(path);
-  if (!lines.opened()) {
-    error = "cannot read capture file " + path;
-    return false;
-  }
+  if (!opened(lines, path, error)) return false;
   std::string_view line;
   CaptureStep step;
   for (int lineNumber = 1; lines.next(line); ++lineNumber) {
@@ -246,8 +271,27 @@ bool loadCapture(const std::string& path, std::vector<CaptureStep>& steps, std::
   return readCaptureFile(path, error, [&](const CaptureStep& step) { steps.push_back(step); });
 }
 
+namespace {
+
+// Checks the capture file at `path` as readCaptureFile does, looking only at its "#" lines: any
+// other line is a good one. A bad one is looked for again line by line, for its line number.
+bool checkCaptureFile(const std::string& path, std::string& error) {
+  FileLines lines(path);
+  if (!opened(lines, path, error)) return false;
+  std::string_view line;
+  CaptureStep step;
+  std::string bad;
+  while (lines.nextBeginningWith('#', line)) {
+    bool taken = false;
+    if (!readStep(line, 0, step, taken, bad)) return readCaptureFile(path, error, nullptr);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<CaptureSource> openCapture(const std::string& path, std::string& error) {
   // The whole file is checked first, so that a bad line is reported at start, not met mid-replay.
-  if (!readCaptureFile(path, error, nullptr)) return nullptr;
+  if (!checkCaptureFile(path, error)) return nullptr;
   return std::make_unique<CaptureFile>(path);
 }
