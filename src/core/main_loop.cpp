@@ -243,6 +243,8 @@ double auxPortDueIn(Station& st, double now) {
 double passDueIn(Station& st) {
   const LoopState& l = st.loop;
   const PortState& p = st.ports;
+  // Looked at first: the pass that follows a line's arrival is the one most often asked about.
+  if (p.tncPortEnabled && p.tncModeWord == "TNC" && linesWaiting(st)) return 0;
   double t = now(st);
   double due = dueAfter(t, l.lastHousekeeping, 5);
   if (p.tncPortEnabled) due = std::min(due, retryDueIn(t, p.tnc, p.tncOpenError, p.tncPortName, p.tncRetryTime));
@@ -251,7 +253,6 @@ double passDueIn(Station& st) {
   // A link made again is set up again.
   if (p.tnc && p.tnc->connected() && p.tnc->openings() != p.tncOpenings) return 0;
   if (l.pendingTime != 0) due = std::min(due, dueAfter(t, l.pendingTime, 2.3));
-  if (p.tncPortEnabled && p.tncModeWord == "TNC" && linesWaiting(st)) return 0;
   if (p.mouseOnAux || !st.keyboard.pushedKey.empty()) return 0;
   if (st.map.view.cursorPending) due = std::min(due, dueAfter(t, st.keyboard.lastKeyTime, 0.1));
   due = std::min(due, auxPortDueIn(st, t));
@@ -271,7 +272,7 @@ void receiveTncLines(Station& st) {
     st.decode.courseAdded = false;
     st.decode.tarnPacket = false;
     st.decode.lastEventTag = "Hrd:";
-    st.loop.rxLine = nextReceivedLine(st);
+    takeReceivedLine(st, st.loop.rxLine);
     st.loop.lastRxTime = now(st);
     handleReceivedLine(st);
   }
@@ -346,7 +347,7 @@ void mainLoopPass(Station& st) {
     receiveTncLines(st);
     busy = true;
   }
-  st.loop.rxLine = "";
+  st.loop.rxLine.clear();
   if (st.ports.mouseOnAux) serviceMouse(st);
   dispatchKey(st);
   serviceAuxPort(st);

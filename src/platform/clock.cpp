@@ -334,10 +334,9 @@ void Platform::skipIdleSteps(double step, std::initializer_list<SerialPort*> por
                              const std::function<double()>& dueIn) {
   Impl& p = *impl_;
   if (!p.virtualClock) return;
+  // Whether input comes only as the program's clock moves, learnt from the ports' first answer:
+  // when it does not, the steps are taken one by one and the ports are not asked again.
   bool programClockOnly = true;
-  for (SerialPort* port : ports) {
-    if (port && !port->wake().programClock) programClockOnly = false;
-  }
   for (;;) {
     double now = p.virtualElapsed;
     if (!p.typed.empty() || p.quit || scriptStepDue(p, now)) return;
@@ -345,14 +344,17 @@ void Platform::skipIdleSteps(double step, std::initializer_list<SerialPort*> por
     if (due <= 0) return;
     if (programClockOnly) {
       double limit = std::min({due, scriptStepDueIn(p, now), secondsToNextMinute(p)});
-      if (options_.runFor > 0) limit = std::min(limit, options_.runFor - now);
       for (SerialPort* port : ports) {
-        if (port) limit = std::min(limit, port->wake().within);
+        if (!port) continue;
+        PortWake wake = port->wake();
+        programClockOnly = programClockOnly && wake.programClock;
+        limit = std::min(limit, wake.within);
       }
+      if (options_.runFor > 0) limit = std::min(limit, options_.runFor - now);
       // Short of the earliest moment anything can be due, the passes in between would find
       // nothing: only their steps are taken. The last steps up to it are taken with their checks.
       limit -= kJumpMargin;
-      p.virtualElapsed = stepsShortOf(p.virtualElapsed, step, now, limit);
+      if (programClockOnly) p.virtualElapsed = stepsShortOf(p.virtualElapsed, step, now, limit);
     }
     sleep(step);
   }

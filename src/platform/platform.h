@@ -174,8 +174,10 @@ struct Tone {
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
-  virtual int waiting() = 0;                       // bytes ready to read
-  virtual std::string read(int maxBytes) = 0;      // up to maxBytes of what is waiting
+  virtual int waiting() = 0;                   // bytes ready to read
+  virtual std::string read(int maxBytes) = 0;  // up to maxBytes of what is waiting
+  // The same bytes read() would give, appended to `to`.
+  virtual void readInto(std::string& to, int maxBytes) { to += read(maxBytes); }
   virtual void write(std::string_view bytes) = 0;  // sends the bytes unchanged
   virtual int modemControl() = 0;                  // the modem-control register
   virtual void setModemControl(int value) = 0;

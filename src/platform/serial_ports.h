@@ -70,6 +70,7 @@ class LoggedPort : public SerialPort {
   LoggedPort(std::unique_ptr<SerialPort> inner, std::ofstream log) : inner_(std::move(inner)), log_(std::move(log)) {}
   int waiting() override { return inner_->waiting(); }
   std::string read(int maxBytes) override { return inner_->read(maxBytes); }
+  void readInto(std::string& to, int maxBytes) override { inner_->readInto(to, maxBytes); }
   void write(std::string_view bytes) override;
   int modemControl() override { return inner_->modemControl(); }
   void setModemControl(int value) override { inner_->setModemControl(value); }

@@ -89,10 +89,12 @@ void holdHeardOutput(Station& st, std::string& partial, std::string_view chunk) 
   if (partial.size() > 4096) partial.clear();
 }
 
-std::string nextReceivedLine(Station& st) {
+void takeReceivedLine(Station& st, std::string& line) {
   LoopState& l = st.loop;
-  if (l.heldLines.empty()) return readTncLine(st, 1);
-  std::string line = std::move(l.heldLines.front());
+  if (l.heldLines.empty()) {
+    readTncLineInto(st, 1, line);
+    return;
+  }
+  line = std::move(l.heldLines.front());
   l.heldLines.pop_front();
-  return line;
 }

@@ -27,5 +27,6 @@ void holdWaitingLines(Station& st);
 // The terminal's view of the TNC's output: the heard lines in `chunk` are held as they complete
 // (`partial` keeps an unfinished one between chunks).
 void holdHeardOutput(Station& st, std::string& partial, std::string_view chunk);
-// The next line for the decoder: the oldest held one, else the next from the TNC (readTncLine).
-std::string nextReceivedLine(Station& st);
+// The next line for the decoder, into `line` (whatever it held is replaced): the oldest held one,
+// else the next from the TNC (readTncLine).
+void takeReceivedLine(Station& st, std::string& line);

@@ -245,6 +245,10 @@ int tncWaiting(Station& st) { return st.ports.tnc ? st.ports.tnc->waiting() : 0;
 
 std::string tncRead(Station& st, int maxBytes) { return st.ports.tnc ? st.ports.tnc->read(maxBytes) : ""; }
 
+void tncReadInto(Station& st, std::string& to, int maxBytes) {
+  if (st.ports.tnc) st.ports.tnc->readInto(to, maxBytes);
+}
+
 void tncWrite(Station& st, std::string_view bytes) {
   if (st.ports.tnc) st.ports.tnc->write(bytes);
 }

@@ -40,12 +40,15 @@ int modemControlAddress(int comNumber);
 // Port primitives; a closed port has nothing waiting and swallows writes.
 int tncWaiting(Station& st);
 std::string tncRead(Station& st, int maxBytes);
+void tncReadInto(Station& st, std::string& to, int maxBytes);  // the same bytes, appended to `to`
 void tncWrite(Station& st, std::string_view bytes);
 void tncSendLine(Station& st, std::string_view line);  // the line followed by CR
 // The next line the TNC printed, up to CR (which is dropped), with the control characters before
 // it (a STX excepted) dropped; after `timeout` seconds without a CR, what has come so far. Bytes
 // read past the CR wait in LoopState::rxPartial for the next call.
 std::string readTncLine(Station& st, double timeout);
+// The same line, into `line` (whatever it held is replaced).
+void readTncLineInto(Station& st, double timeout, std::string& line);
 // The TNC port's modem-control register (bit 0 DTR, bit 1 RTS); 0 while the port is closed.
 int tncModemControl(Station& st);
 void setTncModemControl(Station& st, int value);

@@ -13,33 +13,40 @@ constexpr double kIdleSleep = 0.01;
 double now(Station& st) { return st.platform.timer(); }
 
 // The first `end` characters of `text` without the control characters in front (the LF after the
-// previous CR among them); an STX there is part of the line. Copied once, straight from the buffer.
-std::string lineWithoutLeadingControls(const std::string& text, size_t end) {
+// previous CR among them) into `line`; an STX there is part of the line. Copied once, straight
+// from the buffer.
+void takeWithoutLeadingControls(const std::string& text, size_t end, std::string& line) {
   size_t drop = 0;
   while (drop < end && static_cast<unsigned char>(text[drop]) < ' ' && text[drop] != 2) ++drop;
-  return text.substr(drop, end - drop);
+  line.assign(text, drop, end - drop);
 }
 
 }  // namespace
 
 std::string readTncLine(Station& st, double timeout) {
+  std::string line;
+  readTncLineInto(st, timeout, line);
+  return line;
+}
+
+void readTncLineInto(Station& st, double timeout, std::string& line) {
   LoopState& l = st.loop;
   double start = now(st);
   for (;;) {
     if (std::fabs(now(st) - start) >= timeout) {
-      std::string line = lineWithoutLeadingControls(l.rxPartial, l.rxPartial.size());
+      takeWithoutLeadingControls(l.rxPartial, l.rxPartial.size(), line);
       l.rxPartial.clear();
-      return line;
+      return;
     }
     size_t cr = l.rxPartial.find('\r');
     if (cr != std::string::npos) {
-      std::string line = lineWithoutLeadingControls(l.rxPartial, cr);
+      takeWithoutLeadingControls(l.rxPartial, cr, line);
       l.rxPartial.erase(0, cr + 1);
-      return line;
+      return;
     }
     int waiting = tncWaiting(st);
     if (waiting > 0) {
-      l.rxPartial += tncRead(st, waiting);
+      tncReadInto(st, l.rxPartial, waiting);
     } else {
       st.platform.waitForInput(kIdleSleep, timeout - std::fabs(now(st) - start), {st.ports.tnc.get()}, false);
     }

@@ -18,6 +18,7 @@ class SimPort : public SerialPort {
       : tnc_(std::move(clock)), description_(std::move(description)) {}
   int waiting() override { return tnc_.waiting(); }
   std::string read(int maxBytes) override { return tnc_.read(maxBytes); }
+  void readInto(std::string& to, int maxBytes) override { tnc_.readInto(to, maxBytes); }
   void write(std::string_view bytes) override { tnc_.write(bytes); }
   int modemControl() override { return modemControl_; }
   void setModemControl(int value) override { modemControl_ = value; }

@@ -66,10 +66,16 @@ int TncSimulator::waiting() {
 }
 
 std::string TncSimulator::read(int maxBytes) {
+  std::string bytes;
+  readInto(bytes, maxBytes);
+  return bytes;
+}
+
+void TncSimulator::readInto(std::string& to, int maxBytes) {
   advance();
-  if (maxBytes <= 0) return "";
+  if (maxBytes <= 0) return;
   size_t n = std::min(out_.size() - outPos_, static_cast<size_t>(maxBytes));
-  std::string bytes = out_.substr(outPos_, n);
+  to.append(out_, outPos_, n);
   outPos_ += n;
   if (outPos_ == out_.size()) {
     out_.clear();
@@ -78,7 +84,6 @@ std::string TncSimulator::read(int maxBytes) {
     out_.erase(0, outPos_);
     outPos_ = 0;
   }
-  return bytes;
 }
 
 void TncSimulator::output(std::string_view bytes) {

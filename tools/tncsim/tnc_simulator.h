@@ -81,6 +81,7 @@ class TncSimulator {
   // Bytes ready to read, and up to `maxBytes` of them.
   int waiting();
   std::string read(int maxBytes);
+  void readInto(std::string& to, int maxBytes);  // the same bytes, appended to `to`
   // Clock seconds until the TNC next prints something of its own accord (a capture line, an
   // echo), infinity when it never will.
   double secondsToNextOutput();
