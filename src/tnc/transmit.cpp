@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/screen.h"
@@ -308,7 +309,8 @@ void sendObjects(Station& st) {
   if (!st.settings.uplinksEnabled) return;
   const int last = lastScheduledRow(st);
   for (int i = 1; i <= last; ++i) {
-    char kind = flag(st.lists.positionList[i], positionField::kind);
+    // Read through the const rows: a read must not make the table's index look at the row again.
+    char kind = flag(std::as_const(st.lists.positionList)[i], positionField::kind);
     if (kind == kindUplink) sendObject(st, "+", i);
     if (kind == kindKilling) sendObject(st, "_", i);
   }

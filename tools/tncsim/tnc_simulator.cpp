@@ -60,11 +60,6 @@ std::string TncSimulator::setting(const std::string& name) const {
 
 // ---- Output ----
 
-int TncSimulator::waiting() {
-  advance();
-  return static_cast<int>(std::min<size_t>(out_.size() - outPos_, INT_MAX));
-}
-
 std::string TncSimulator::read(int maxBytes) {
   std::string bytes;
   readInto(bytes, maxBytes);
@@ -126,9 +121,7 @@ bool TncSimulator::nextCaptureTime(double& time) {
   return false;
 }
 
-void TncSimulator::deliverCaptureStep() {
-  double finished = 0;
-  nextCaptureTime(finished);
+void TncSimulator::deliverCaptureStep(double finished) {
   captureTime_ = finished;
   const CaptureStep& step = *capture_->peek();
   if (step.kind == CaptureStep::Line) deliver(step.text);
@@ -151,12 +144,8 @@ double TncSimulator::secondsToNextOutput() {
   return due_ - now_;
 }
 
-// Brings the TNC up to the clock: every capture line and digipeated echo due by now is printed,
-// in the order of their times.
-void TncSimulator::advance() {
-  if (clock_) now_ = std::max(now_, clock_());
-  // Until the next line or echo is due there is nothing to print.
-  if (dueKnown_ && now_ < due_) return;
+// Every capture line and digipeated echo due by now is printed, in the order of their times.
+void TncSimulator::catchUp() {
   for (int steps = 0;; ++steps) {
     if (steps == kStepBudget) {
       // A capture of countless tiny steps far behind the clock: what it would still print is lost
@@ -181,7 +170,7 @@ void TncSimulator::advance() {
       echoes_.erase(echo);
       deliver(line);
     } else {
-      deliverCaptureStep();
+      deliverCaptureStep(captureDue);
     }
   }
 }

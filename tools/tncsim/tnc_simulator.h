@@ -20,6 +20,8 @@
 // Invariants: output is delivered whole lines at a time, in the order of their times; at most
 // kOutputLimit bytes wait unread (further monitor lines are lost, as a full serial buffer loses them).
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,7 +81,10 @@ class TncSimulator {
   // ("K2BBB>TARN,RELAY*:text"): how two simulators are joined into one channel.
   void monitor(const std::string& line);
   // Bytes ready to read, and up to `maxBytes` of them.
-  int waiting();
+  int waiting() {
+    advance();
+    return static_cast<int>(std::min<size_t>(out_.size() - outPos_, INT_MAX));
+  }
   std::string read(int maxBytes);
   void readInto(std::string& to, int maxBytes);  // the same bytes, appended to `to`
   // Clock seconds until the TNC next prints something of its own accord (a capture line, an
@@ -105,9 +110,15 @@ class TncSimulator {
     std::string line;
   };
 
-  void advance();
+  // Brings the TNC up to the clock; until the next line or echo is due there is nothing to print.
+  void advance() {
+    if (clock_) now_ = std::max(now_, clock_());
+    if (!dueKnown_ || !(now_ < due_)) catchUp();
+  }
+  void catchUp();
   bool nextCaptureTime(double& time);
-  void deliverCaptureStep();
+  // The next capture step, which finishes at `finished` (nextCaptureTime's answer).
+  void deliverCaptureStep(double finished);
   void deliver(const std::string& line);
   void output(std::string_view bytes);
   void takeConverseByte(char c);
