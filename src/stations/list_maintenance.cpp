@@ -234,9 +234,13 @@ bool positionChanged(const Station& st, std::string_view stored, std::string_vie
   if (fine && (symbol == symbolWeather || symbol == symbolNwsSite || symbol == symbolDirectionFinder)) return true;
   double limit = fine ? 0.005 : 0.04;
   // Degrees and minutes are compared as one number, as written: hemisphere letters are left out.
+  // The same text is the same number (no move), read or not.
+  auto moved = [&](Field<positionWidth> number) {
+    std::string_view now = field(fresh, number), before = field(stored, number);
+    return now != before && std::fabs(val(now) - val(before)) > limit;
+  };
   using namespace positionField;
-  if (std::fabs(val(field(fresh, latitudeNumber)) - val(field(stored, latitudeNumber))) > limit) return true;
-  if (std::fabs(val(field(fresh, longitudeNumber)) - val(field(stored, longitudeNumber))) > limit) return true;
+  if (moved(latitudeNumber) || moved(longitudeNumber)) return true;
   return rtrimView(field(fresh, comment)) != rtrimView(field(stored, comment));
 }
 

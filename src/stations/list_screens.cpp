@@ -317,7 +317,8 @@ void redrawList(Station& st) {
 void refreshLine(Station& st, int index, std::string_view kind) {
   bool beacon = kind == " Bcn";
   if (index < 0 || index >= kTableRows) return;
-  const std::string& rec = beacon ? st.lists.latestList[index] : st.lists.positionList[index];
+  const StationTables& t = st.lists;  // only read: the tables' indexes need not look at the row again
+  const std::string& rec = beacon ? t.latestList[index] : t.positionList[index];
   ScreenCode screen = beacon ? ScreenCode::LSL : ScreenCode::POSITS;
   int colour = beacon ? kLightGreen : kLightCyan;
   if (st.screen.screenCode == screen) {
