@@ -33,11 +33,14 @@ bool textWaitsUnder(const Platform::Impl& p, int64_t top, int64_t bottom, int64_
 // Draws the text of the drawing page still waiting under the pixel rectangle top..bottom,
 // left..right (any order, any range). Most strokes cross no waiting cell, which is found here by
 // looking at the cells under them, without the call that would draw them.
-void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
-  if (!p.pendingText[p.drawPage].total) return;
+[[gnu::noinline]] void settleWaitingUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
   if (top > bottom) std::swap(top, bottom);
   if (left > right) std::swap(left, right);
   if (textWaitsUnder(p, top, bottom, left, right)) p.settleText(p.drawPage, top, bottom, left, right);
+}
+
+inline void settleUnder(Platform::Impl& p, int64_t top, int64_t bottom, int64_t left, int64_t right) {
+  if (p.pendingText[p.drawPage].total) settleWaitingUnder(p, top, bottom, left, right);
 }
 
 // llround without the library call: halves away from zero.
@@ -57,6 +60,36 @@ struct LineStyle {
   bool next() { return (bits >> (15 - (step++ & 15))) & 1; }
 };
 
+// The pixels of a solid line known to lie on the page: `count` of them (at least one) from index
+// `at` of `page`, each `majorStep` past the one before and `minorStep` more whenever `error`
+// (negative), raised by `rise` at each step, comes to zero; it then drops by `fall` (rise <= fall).
+[[gnu::always_inline]] inline void walkOnPage(uint8_t* page, int64_t at, int64_t count, int64_t majorStep,
+                                              int64_t minorStep, int64_t rise, int64_t fall, int64_t error, uint8_t c) {
+  if (rise == 0 || rise == fall) {
+    // Straight along an axis or a diagonal: every step the same.
+    const int64_t step = rise ? majorStep + minorStep : majorStep;
+    do {
+      page[at] = c;
+      at += step;
+    } while (--count);
+    return;
+  }
+  auto pixel = [&] {
+    page[at] = c;
+    at += majorStep;
+    error += rise;
+    if (error >= 0) {
+      error -= fall;
+      at += minorStep;
+    }
+  };
+  if (count & 1) pixel();
+  for (count >>= 1; count; --count) {
+    pixel();
+    pixel();
+  }
+}
+
 // Most map strokes: solid, not a single row, both ends on the page and so every step between
 // them. The walk of styledLine without its clipping, once the text under it is drawn.
 void solidLineOnPage(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
@@ -66,19 +99,33 @@ void solidLineOnPage(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int6
   int64_t n = xMajor ? ax : ay, span = xMajor ? ay : ax;
   int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? p.width : -p.width);
   int64_t minorStep = xMajor ? (dy < 0 ? -p.width : p.width) : (dx < 0 ? -1 : 1);
-  int64_t twoN = 2 * n, twoSpan = 2 * span, remainder = n;
-  uint8_t* page = p.pages[p.drawPage].data();
-  int64_t at = y1 * p.width + x1;
-  for (int64_t i = 0; i <= n; ++i) {
-    page[at] = c;
-    at += majorStep;
-    remainder += twoSpan;
-    if (remainder >= twoN) {
-      remainder -= twoN;
-      at += minorStep;
-    }
-  }
+  // Step i is rounded half away from zero: the error starts half a step short of a carry.
+  walkOnPage(p.pages[p.drawPage].data(), y1 * p.width + x1, n + 1, majorStep, minorStep, 2 * span, 2 * n, -n, c);
   p.touched[p.drawPage] = true;
+}
+
+// The smallest i >= 0 with floor((2 i span + n) / 2n) >= q, for 0 < span <= n and q >= 0:
+// ceil((2 n q - n) / 2 span).
+int64_t firstStepReaching(int64_t q, int64_t n, int64_t span) {
+  if (q <= 0) return 0;
+  if (n < (int64_t{1} << 30) && q < (int64_t{1} << 30)) {
+    int64_t need = 2 * n * q - n;
+    return (need + 2 * span - 1) / (2 * span);
+  }
+  __int128 need = static_cast<__int128>(2) * n * q - n;
+  return static_cast<int64_t>((need + 2 * span - 1) / (2 * span));
+}
+
+// The quotient and remainder of (2 i span + n) / 2n: the minor offset of step i of a line n steps
+// long and span across, and how far its rounding is on to the next.
+std::pair<int64_t, int64_t> roundingAt(int64_t i, int64_t n, int64_t span) {
+  if (i == 0) return {0, n};  // where a line starting on the page starts
+  if (i < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
+    int64_t first = 2 * i * span + n;  // lines near the page need no wide arithmetic
+    return {first / (2 * n), first % (2 * n)};
+  }
+  __int128 first = static_cast<__int128>(2) * i * span + n;
+  return {static_cast<int64_t>(first / (2 * n)), static_cast<int64_t>(first % (2 * n))};
 }
 
 // Draws the pixels i = skipFirst..n of the line from (x1,y1) to (x2,y2), n being its length in
@@ -139,18 +186,30 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   // from step to step, and the pixels are written straight into the page.
   int64_t span = minorDelta < 0 ? -minorDelta : minorDelta;
   int64_t minorDir = minorDelta < 0 ? -1 : 1;
-  int64_t twoN = 2 * n, twoSpan = 2 * span;
-  int64_t quotient = 0, remainder = n;  // at step 0, where a line starting on the page starts
-  if (lo > 0 && lo < (int64_t{1} << 30) && span < (int64_t{1} << 30)) {
-    int64_t first = 2 * lo * span + n;  // lines near the page need no wide arithmetic
-    quotient = first / twoN, remainder = first % twoN;
-  } else if (lo > 0) {
-    __int128 first = static_cast<__int128>(2) * lo * span + n;
-    quotient = static_cast<int64_t>(first / twoN), remainder = static_cast<int64_t>(first % twoN);
+  const int64_t minorEnd = xMajor ? p.height : p.width;
+  if (style.bits == 0xFFFF) {
+    // Solid: the steps whose minor coordinate is on the page too are found first, then walked
+    // without a look at the page's edges. The offset only grows along the line, so they are
+    // the steps from the first reaching the page's near edge to the last short of its far one.
+    int64_t nearEdge = minorDir > 0 ? -minorStart : minorStart - (minorEnd - 1);
+    int64_t farEdge = minorDir > 0 ? minorEnd - minorStart : minorStart + 1;  // the offset leaving the page
+    int64_t from = std::max(lo, firstStepReaching(std::min(nearEdge, span + 1), n, span));
+    int64_t to = std::min(hi, firstStepReaching(std::min(farEdge, span + 1), n, span) - 1);
+    if (from <= to) {
+      auto [quotient, remainder] = roundingAt(from, n, span);
+      const int64_t majorUnit = xMajor ? 1 : p.width, minorUnit = xMajor ? p.width : 1;
+      int64_t at = (start + dir * from) * majorUnit + (minorStart + minorDir * quotient) * minorUnit;
+      walkOnPage(p.pages[p.drawPage].data(), at, to - from + 1, majorUnit * dir, minorUnit * minorDir, 2 * span, 2 * n,
+                 remainder - 2 * n, static_cast<uint8_t>(colour));
+      p.touched[p.drawPage] = true;
+    }
+    style.step += static_cast<int>((n + 1 - lo) & 15);  // the pattern only counts steps
+    return;
   }
+  int64_t twoN = 2 * n, twoSpan = 2 * span;
+  auto [quotient, remainder] = roundingAt(lo, n, span);
   // The walk moves an index into the page: one step along the major axis each pixel, one along
   // the minor axis when the rounding carries. A minor coordinate off the page is not written.
-  const int64_t minorEnd = xMajor ? p.height : p.width;
   const int64_t majorStep = (xMajor ? 1 : p.width) * dir, minorStep = (xMajor ? p.width : 1) * minorDir;
   int64_t minor = minorStart + minorDir * quotient;
   int64_t at = (start + dir * lo) * (xMajor ? 1 : p.width) + minor * (xMajor ? p.width : 1);
@@ -159,25 +218,18 @@ void styledLine(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y
   const unsigned bits = style.bits;
   int step = style.step;  // kept apart from the page's bytes, which may alias anything
   bool drawn = false;
-  auto walk = [&](auto on) {
-    for (int64_t i = lo; i <= hi; ++i, ++step) {
-      if (on(step) && static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
-        page[at] = c;
-        drawn = true;
-      }
-      at += majorStep;
-      remainder += twoSpan;
-      if (remainder >= twoN) {
-        remainder -= twoN;
-        minor += minorDir;
-        at += minorStep;
-      }
+  for (int64_t i = lo; i <= hi; ++i, ++step) {
+    if (((bits >> (15 - (step & 15))) & 1) && static_cast<uint64_t>(minor) < static_cast<uint64_t>(minorEnd)) {
+      page[at] = c;
+      drawn = true;
     }
-  };
-  if (bits == 0xFFFF) {
-    walk([](int) { return true; });
-  } else {
-    walk([bits](int k) { return ((bits >> (15 - (k & 15))) & 1) != 0; });
+    at += majorStep;
+    remainder += twoSpan;
+    if (remainder >= twoN) {
+      remainder -= twoN;
+      minor += minorDir;
+      at += minorStep;
+    }
   }
   if (drawn) p.touched[p.drawPage] = true;
   style.step = step + static_cast<int>((n - hi) & 15);
@@ -594,6 +646,50 @@ void Platform::endScratchDrawing(const PixelStamp::Rect& drawnWithin) {
   p.touched[p.drawPage] = s.touched;
 }
 
+namespace {
+
+uint64_t everyByte(uint8_t b) { return 0x0101010101010101ULL * b; }
+
+// Works out how `stamp` is put down on a page `width` pixels wide.
+void placeStamp(const PixelStamp& stamp, int width) {
+  PixelStamp::Placed& placed = stamp.placed;
+  placed = {};
+  placed.width = width;
+  placed.rows = stamp.rows.size(), placed.words = stamp.colours.size(), placed.guarded = stamp.guards.size();
+  const PixelStamp::Rect& r = stamp.reach;
+  // A row's last word may reach past its pixels, into the next page row at the page's right
+  // edge: only a stamp narrower than the page by more than a word can be sure that no word
+  // overlaps another and so have its opaque words written apart from the others.
+  const bool apart = static_cast<int64_t>(r.right) - r.left + 8 < width;
+  for (const PixelStamp::Row& row : stamp.rows) {
+    int64_t offset = static_cast<int64_t>(row.dy) * width + row.dx;
+    for (int k = 0; k < row.words; ++k, offset += 8) {
+      uint64_t mask = stamp.masks[row.at + k], colour = stamp.colours[row.at + k];
+      if (!mask) continue;
+      (apart && mask == ~uint64_t{0} ? placed.opaque : placed.masked).push_back({offset, ~mask, colour});
+    }
+  }
+  // A guarded pixel is one the drawing wrote, so a word read from it stays on the page: the
+  // stamp is only put where its lowest row is above the page's last.
+  placed.guardWords = std::all_of(stamp.guards.begin(), stamp.guards.end(), [&r](const PixelStamp::Guard& g) {
+    return g.length > 0 && g.dy >= r.top && g.dy <= r.bottom && g.dx >= r.left && g.dx + g.length - 1 <= r.right;
+  });
+  if (!placed.guardWords) return;
+  for (const PixelStamp::Guard& g : stamp.guards) {
+    int64_t offset = static_cast<int64_t>(g.dy) * width + g.dx;
+    for (int k = 0; k < g.length; k += 8, offset += 8) {
+      int bytes = std::min(g.length - k, 8);
+      uint64_t unread = bytes == 8 ? 0 : ~uint64_t{0} << (8 * bytes);  // page byte order
+      placed.guards.push_back({offset, unread, everyByte(static_cast<uint8_t>(g.colour))});
+    }
+  }
+}
+
+// Whether any of the eight bytes of `v` is zero.
+bool anyZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
+
+}  // namespace
+
 bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
   Impl& p = *impl_;
   const PixelStamp::Rect& r = stamp.reach;
@@ -602,11 +698,23 @@ bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
   const PixelStamp::Rect& reads = stamp.reads;
   // The drawing would draw the text waiting there before its first pixel over it.
   settleUnder(p, y + reads.top, y + reads.bottom, x + reads.left, x + reads.right);
+  const PixelStamp::Placed& placed = stamp.placed;
+  if (placed.width != p.width || placed.rows != stamp.rows.size() || placed.words != stamp.colours.size() ||
+      placed.guarded != stamp.guards.size())
+    placeStamp(stamp, p.width);
   uint8_t* page = p.pages[p.drawPage].data();
   const int64_t w = p.width;
   uint8_t* origin = page + y * w + x;
-  for (const PixelStamp::Guard& g : stamp.guards) {
-    if (std::memchr(origin + g.dy * w + g.dx, g.colour, static_cast<size_t>(g.length))) return false;
+  if (placed.guardWords) {
+    for (const PixelStamp::PlacedWord& g : placed.guards) {
+      uint64_t under;
+      std::memcpy(&under, origin + g.offset, sizeof under);
+      if (anyZeroByte((under ^ g.colour) | g.keep)) return false;
+    }
+  } else {
+    for (const PixelStamp::Guard& g : stamp.guards) {
+      if (std::memchr(origin + g.dy * w + g.dx, g.colour, static_cast<size_t>(g.length))) return false;
+    }
   }
   for (const PixelStamp::Guard& g : stamp.required) {
     const uint8_t* at = origin + g.dy * w + g.dx;
@@ -614,18 +722,14 @@ bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
       if (at[k] != g.colour) return false;
     }
   }
-  // Eight pixels at a time; a row's last word may reach past its pixels into the next page row,
-  // whose bytes it puts back as they were (the stamp's lowest row is above the page's last).
-  for (const PixelStamp::Row& row : stamp.rows) {
-    uint8_t* to = origin + row.dy * w + row.dx;
-    const uint64_t* colours = stamp.colours.data() + row.at;
-    const uint64_t* masks = stamp.masks.data() + row.at;
-    for (int k = 0; k < row.words; ++k, to += 8) {
-      uint64_t under;
-      std::memcpy(&under, to, sizeof under);
-      under = (under & ~masks[k]) | colours[k];
-      std::memcpy(to, &under, sizeof under);
-    }
+  // Eight pixels at a time; a word that is not whole puts the page's bytes it does not write
+  // back as they were.
+  for (const PixelStamp::PlacedWord& word : placed.opaque) std::memcpy(origin + word.offset, &word.colour, 8);
+  for (const PixelStamp::PlacedWord& word : placed.masked) {
+    uint64_t under;
+    std::memcpy(&under, origin + word.offset, sizeof under);
+    under = (under & word.keep) | word.colour;
+    std::memcpy(origin + word.offset, &under, sizeof under);
   }
   p.touched[p.drawPage] = true;
   // Text cells wholly under a filled box, as fillBox blanks them.

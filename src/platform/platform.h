@@ -157,6 +157,24 @@ struct PixelStamp {
   std::vector<Rect> blanked;
   Rect reach;  // every pixel written: it must lie a pixel inside the page
   Rect reads;  // every pixel the drawing reads or draws: the text waiting there is drawn first
+
+  // How putStamp puts the stamp down on a page `width` pixels wide, worked out from the fields
+  // above when it is first put there (they are not changed once it has been): the words written
+  // as offsets from the origin, and the guarded pixels read a word at a time.
+  struct PlacedWord {
+    int64_t offset = 0;
+    uint64_t keep = 0;    // the page's bits the word leaves (for a guard, the bytes not looked at)
+    uint64_t colour = 0;  // the bits it puts (for a guard, its colour in every byte)
+  };
+  struct Placed {
+    int width = 0;                            // 0 until worked out
+    size_t rows = 0, words = 0, guarded = 0;  // the sizes of the fields it was worked out from
+    std::vector<PlacedWord> opaque;           // eight pixels written whole, `keep` 0
+    std::vector<PlacedWord> masked;           // the others, in the order of the rows
+    std::vector<PlacedWord> guards;           // when `guardWords`, every guarded pixel
+    bool guardWords = false;
+  };
+  mutable Placed placed;
 };
 
 // The value of a scratch page's pixels that no drawing wrote; no colour has it.
