@@ -60,9 +60,21 @@ struct LineStyle {
   bool next() { return (bits >> (15 - (step++ & 15))) & 1; }
 };
 
+// One pixel of a solid line and the step to the next: `majorStep` on, and `minorStep` more when
+// `error` (negative), raised by `rise`, comes to zero; it then drops by `fall`.
+[[gnu::always_inline]] inline void linePixel(uint8_t* page, int64_t& at, int64_t& error, int64_t majorStep,
+                                             int64_t minorStep, int64_t rise, int64_t fall, uint8_t c) {
+  page[at] = c;
+  at += majorStep;
+  error += rise;
+  if (error >= 0) {
+    error -= fall;
+    at += minorStep;
+  }
+}
+
 // The pixels of a solid line known to lie on the page: `count` of them (at least one) from index
-// `at` of `page`, each `majorStep` past the one before and `minorStep` more whenever `error`
-// (negative), raised by `rise` at each step, comes to zero; it then drops by `fall` (rise <= fall).
+// `at` of `page`, each stepped to as linePixel does (rise <= fall).
 [[gnu::always_inline]] inline void walkOnPage(uint8_t* page, int64_t at, int64_t count, int64_t majorStep,
                                               int64_t minorStep, int64_t rise, int64_t fall, int64_t error, uint8_t c) {
   if (rise == 0 || rise == fall) {
@@ -74,25 +86,20 @@ struct LineStyle {
     } while (--count);
     return;
   }
-  auto pixel = [&] {
-    page[at] = c;
-    at += majorStep;
-    error += rise;
-    if (error >= 0) {
-      error -= fall;
-      at += minorStep;
-    }
-  };
-  if (count & 1) pixel();
-  for (count >>= 1; count; --count) {
-    pixel();
-    pixel();
+  // Four pixels a turn, after the odd ones.
+  for (int64_t odd = count & 3; odd; --odd) linePixel(page, at, error, majorStep, minorStep, rise, fall, c);
+  for (count >>= 2; count; --count) {
+    linePixel(page, at, error, majorStep, minorStep, rise, fall, c);
+    linePixel(page, at, error, majorStep, minorStep, rise, fall, c);
+    linePixel(page, at, error, majorStep, minorStep, rise, fall, c);
+    linePixel(page, at, error, majorStep, minorStep, rise, fall, c);
   }
 }
 
 // Most map strokes: solid, not a single row, both ends on the page and so every step between
 // them. The walk of styledLine without its clipping, once the text under it is drawn.
-void solidLineOnPage(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t c) {
+[[gnu::always_inline]] inline void solidLineOnPage(Platform::Impl& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                                   uint8_t c) {
   int64_t dx = x2 - x1, dy = y2 - y1;
   int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   bool xMajor = ax >= ay;
@@ -477,27 +484,31 @@ void Platform::paint(int x, int y, int fill, int border) {
   }
 }
 
-void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int right, int bottom) {
-  Impl& p = *impl_;
-  if (!(x > left && x < right && y > top && y < bottom) || !p.inside(x, y)) return;
-  // A colour no pixel can have bounds nothing: the region always reaches the edge.
-  if (p.colourOf(colour) != colour) return;
-  // Text waiting to be drawn is drawn where the fill reads, a cell at a time as it gets there,
-  // so a fill beside a label does not draw the whole label first. A fill queues no text: with
-  // none waiting when it starts there is none to look for.
-  const bool textWaits = p.pendingText[p.drawPage].total != 0;
-  auto settle = [&p, textWaits](int py, int from, int to) {
-    if (textWaits) settleUnder(p, py, py, from, to);
+namespace {
+
+// The fill's spans found so far, each with the pixels it covered, and the seeds still to look at;
+// kept from fill to fill.
+struct FillWork {
+  struct Span {
+    int y, from, to;
   };
-  settle(y, x, x);
+  std::vector<Span> filled;
+  std::vector<uint8_t> covered;
+  size_t coveredCount = 0;
+  std::vector<std::pair<int, int>> seeds;
+};
+
+// The fill of fillEnclosed from (x, y) with colour c over the part x0..x1, y0..y1 of the
+// rectangle's inside that is on the page. With `textWaits`, the text waiting to be drawn is drawn
+// where the fill reads, a cell at a time as it gets there; without, no cell is looked at.
+template <bool textWaits>
+void fillWithin(Platform::Impl& p, int x, int y, uint8_t c, int x0, int x1, int y0, int y1) {
+  auto settle = [&p](int py, int from, int to) {
+    if constexpr (textWaits) settleUnder(p, py, py, from, to);
+  };
   uint8_t* page = p.pages[p.drawPage].data();
   const int w = p.width;
-  const uint8_t c = static_cast<uint8_t>(colour);
-  if (page[y * w + x] == c) return;
-  // The part of the rectangle's inside that is on the page; a pixel next to it but outside it
-  // must be of the colour, or the region leaks.
-  const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, w - 1);
-  const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, p.height - 1);
+  // A pixel next to the part but outside it must be of the colour, or the region leaks.
   auto bounds = [&](int px, int py) {
     if (!p.inside(px, py)) return false;
     settle(py, px, px);
@@ -505,14 +516,11 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
   };
   // Spans are filled as they are found, the fill colour marking them done; each span is noted
   // with what it covered, so that a leak puts everything back.
-  struct Span {
-    int y, from, to;
-  };
-  static std::vector<Span> filled;
-  static std::vector<uint8_t> covered;
-  static std::vector<std::pair<int, int>> seeds;
+  static FillWork work;
+  std::vector<FillWork::Span>& filled = work.filled;
+  std::vector<std::pair<int, int>>& seeds = work.seeds;
   filled.clear();
-  covered.clear();
+  work.coveredCount = 0;
   seeds.assign(1, {x, y});
   bool leaks = false;
   while (!seeds.empty() && !leaks) {
@@ -533,8 +541,14 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
     }
     if ((from == x0 && !bounds(from - 1, sy)) || (to == x1 && !bounds(to + 1, sy))) leaks = true;
     filled.push_back({sy, from, to});
-    covered.insert(covered.end(), row + from, row + to + 1);
-    std::fill(row + from, row + to + 1, c);
+    const size_t length = static_cast<size_t>(to - from + 1);
+    if (work.coveredCount + length > work.covered.size()) work.covered.resize(2 * (work.coveredCount + length));
+    uint8_t* covered = work.covered.data() + work.coveredCount;
+    for (int px = from; px <= to; ++px) {
+      *covered++ = row[px];
+      row[px] = c;
+    }
+    work.coveredCount += length;
     for (int ny : {sy - 1, sy + 1}) {
       if (leaks) break;
       if (ny < y0 || ny > y1) {
@@ -542,22 +556,46 @@ void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int rig
         continue;
       }
       settle(ny, from, to);
+      // A seed where each run of pixels not of the colour starts.
       const uint8_t* next = page + ny * w;
+      bool afterBound = true;
       for (int px = from; px <= to; ++px) {
-        if (next[px] != c && (px == from || next[px - 1] == c)) seeds.emplace_back(px, ny);
+        bool open = next[px] != c;
+        if (open && afterBound) seeds.emplace_back(px, ny);
+        afterBound = !open;
       }
     }
   }
   if (leaks) {
-    size_t at = 0;
-    for (const Span& s : filled) {
-      std::copy(covered.begin() + static_cast<std::ptrdiff_t>(at),
-                covered.begin() + static_cast<std::ptrdiff_t>(at + (s.to - s.from + 1)), page + s.y * w + s.from);
-      at += s.to - s.from + 1;
+    const uint8_t* covered = work.covered.data();
+    for (const FillWork::Span& s : filled) {
+      std::copy(covered, covered + (s.to - s.from + 1), page + s.y * w + s.from);
+      covered += s.to - s.from + 1;
     }
     return;
   }
   p.touched[p.drawPage] = true;
+}
+
+}  // namespace
+
+void Platform::fillEnclosed(int x, int y, int colour, int left, int top, int right, int bottom) {
+  Impl& p = *impl_;
+  if (!(x > left && x < right && y > top && y < bottom) || !p.inside(x, y)) return;
+  // A colour no pixel can have bounds nothing: the region always reaches the edge.
+  if (p.colourOf(colour) != colour) return;
+  // A fill queues no text: with none waiting when it starts there is none to look for.
+  const bool textWaits = p.pendingText[p.drawPage].total != 0;
+  if (textWaits) settleUnder(p, y, y, x, x);
+  const uint8_t c = static_cast<uint8_t>(colour);
+  if (p.pages[p.drawPage][y * p.width + x] == c) return;
+  const int x0 = std::max(left + 1, 0), x1 = std::min(right - 1, p.width - 1);
+  const int y0 = std::max(top + 1, 0), y1 = std::min(bottom - 1, p.height - 1);
+  if (textWaits) {
+    fillWithin<true>(p, x, y, c, x0, x1, y0, y1);
+  } else {
+    fillWithin<false>(p, x, y, c, x0, x1, y0, y1);
+  }
 }
 
 void Platform::drawPrintedText(int x1, int y1, int x2, int y2) { impl_->settleText(impl_->drawPage, y1, y2, x1, x2); }
@@ -650,17 +688,28 @@ namespace {
 
 uint64_t everyByte(uint8_t b) { return 0x0101010101010101ULL * b; }
 
-// Works out how `stamp` is put down on a page `width` pixels wide.
-void placeStamp(const PixelStamp& stamp, int width) {
+// Works out how `stamp` is put down on a page `width` by `height` pixels.
+[[gnu::noinline]] void placeStamp(const PixelStamp& stamp, int width, int height) {
   PixelStamp::Placed& placed = stamp.placed;
   placed = {};
-  placed.width = width;
+  placed.width = width, placed.height = height;
   placed.rows = stamp.rows.size(), placed.words = stamp.colours.size(), placed.guarded = stamp.guards.size();
-  const PixelStamp::Rect& r = stamp.reach;
+  const PixelStamp::Rect& reach = stamp.reach;
+  // Every pixel written must lie a pixel inside the page: x + left >= 1, x + right <= width - 2.
+  placed.left = 1 - static_cast<int64_t>(reach.left), placed.top = 1 - static_cast<int64_t>(reach.top);
+  int64_t across = width - 2 - static_cast<int64_t>(reach.right) - placed.left;
+  int64_t down = height - 2 - static_cast<int64_t>(reach.bottom) - placed.top;
+  if (reach.left > reach.right) {
+    placed.fit = PixelStamp::Placed::kNothing;
+  } else if (across < 0 || down < 0) {
+    placed.fit = PixelStamp::Placed::kNowhere;
+  } else {
+    placed.across = static_cast<uint64_t>(across), placed.down = static_cast<uint64_t>(down);
+  }
   // A row's last word may reach past its pixels, into the next page row at the page's right
   // edge: only a stamp narrower than the page by more than a word can be sure that no word
   // overlaps another and so have its opaque words written apart from the others.
-  const bool apart = static_cast<int64_t>(r.right) - r.left + 8 < width;
+  const bool apart = static_cast<int64_t>(reach.right) - reach.left + 8 < width;
   for (const PixelStamp::Row& row : stamp.rows) {
     int64_t offset = static_cast<int64_t>(row.dy) * width + row.dx;
     for (int k = 0; k < row.words; ++k, offset += 8) {
@@ -671,8 +720,9 @@ void placeStamp(const PixelStamp& stamp, int width) {
   }
   // A guarded pixel is one the drawing wrote, so a word read from it stays on the page: the
   // stamp is only put where its lowest row is above the page's last.
-  placed.guardWords = std::all_of(stamp.guards.begin(), stamp.guards.end(), [&r](const PixelStamp::Guard& g) {
-    return g.length > 0 && g.dy >= r.top && g.dy <= r.bottom && g.dx >= r.left && g.dx + g.length - 1 <= r.right;
+  placed.guardWords = std::all_of(stamp.guards.begin(), stamp.guards.end(), [&reach](const PixelStamp::Guard& g) {
+    return g.length > 0 && g.dy >= reach.top && g.dy <= reach.bottom && g.dx >= reach.left &&
+           g.dx + g.length - 1 <= reach.right;
   });
   if (!placed.guardWords) return;
   for (const PixelStamp::Guard& g : stamp.guards) {
@@ -685,43 +735,72 @@ void placeStamp(const PixelStamp& stamp, int width) {
   }
 }
 
+// Whether a guarded pixel of a stamp with its origin at `origin` holds its colour.
+[[gnu::noinline]] bool guardHit(const uint8_t* origin, int64_t w, const std::vector<PixelStamp::Guard>& guards) {
+  for (const PixelStamp::Guard& g : guards) {
+    if (std::memchr(origin + g.dy * w + g.dx, g.colour, static_cast<size_t>(g.length))) return true;
+  }
+  return false;
+}
+
 // Whether any of the eight bytes of `v` is zero.
 bool anyZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
 
 }  // namespace
 
+namespace {
+
+// Whether every pixel that must hold its colour holds it.
+[[gnu::noinline]] bool requiredHeld(const uint8_t* origin, int64_t w, const std::vector<PixelStamp::Guard>& required) {
+  for (const PixelStamp::Guard& g : required) {
+    const uint8_t* at = origin + g.dy * w + g.dx;
+    for (int k = 0; k < g.length; ++k) {
+      if (at[k] != g.colour) return false;
+    }
+  }
+  return true;
+}
+
+// Text cells wholly under a filled box of a stamp put with its origin at (x, y), as fillBox
+// blanks them.
+[[gnu::noinline]] void blankCells(Platform::Impl& p, int x, int y, const std::vector<PixelStamp::Rect>& blanked) {
+  const int ch = p.cellHeight;
+  for (const PixelStamp::Rect& b : blanked) {
+    int left = x + b.left, right = x + b.right, top = y + b.top, bottom = y + b.bottom;
+    int firstRow = (top + ch - 1) / ch, lastRow = std::min((bottom + 1) / ch, p.textRows) - 1;
+    int firstCol = (left + 7) / 8, lastCol = std::min((right + 1) / 8, kTextColumns) - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int col = firstCol; col <= lastCol; ++col) p.shadows[p.drawPage][row][col] = ' ';
+    }
+  }
+}
+
+}  // namespace
+
 bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
   Impl& p = *impl_;
-  const PixelStamp::Rect& r = stamp.reach;
-  if (r.left > r.right) return true;
-  if (x + r.left < 1 || y + r.top < 1 || x + r.right > p.width - 2 || y + r.bottom > p.height - 2) return false;
+  const PixelStamp::Placed& placed = stamp.placed;
+  if (placed.width != p.width || placed.height != p.height || placed.words != stamp.colours.size() ||
+      placed.rows != stamp.rows.size() || placed.guarded != stamp.guards.size())
+    placeStamp(stamp, p.width, p.height);
+  if (placed.fit != PixelStamp::Placed::kOnPage) return placed.fit == PixelStamp::Placed::kNothing;
+  if (static_cast<uint64_t>(x - placed.left) > placed.across || static_cast<uint64_t>(y - placed.top) > placed.down)
+    return false;
   const PixelStamp::Rect& reads = stamp.reads;
   // The drawing would draw the text waiting there before its first pixel over it.
   settleUnder(p, y + reads.top, y + reads.bottom, x + reads.left, x + reads.right);
-  const PixelStamp::Placed& placed = stamp.placed;
-  if (placed.width != p.width || placed.rows != stamp.rows.size() || placed.words != stamp.colours.size() ||
-      placed.guarded != stamp.guards.size())
-    placeStamp(stamp, p.width);
-  uint8_t* page = p.pages[p.drawPage].data();
   const int64_t w = p.width;
-  uint8_t* origin = page + y * w + x;
+  uint8_t* origin = p.pages[p.drawPage].data() + y * w + x;
   if (placed.guardWords) {
     for (const PixelStamp::PlacedWord& g : placed.guards) {
       uint64_t under;
       std::memcpy(&under, origin + g.offset, sizeof under);
       if (anyZeroByte((under ^ g.colour) | g.keep)) return false;
     }
-  } else {
-    for (const PixelStamp::Guard& g : stamp.guards) {
-      if (std::memchr(origin + g.dy * w + g.dx, g.colour, static_cast<size_t>(g.length))) return false;
-    }
+  } else if (guardHit(origin, w, stamp.guards)) {
+    return false;
   }
-  for (const PixelStamp::Guard& g : stamp.required) {
-    const uint8_t* at = origin + g.dy * w + g.dx;
-    for (int k = 0; k < g.length; ++k) {
-      if (at[k] != g.colour) return false;
-    }
-  }
+  if (!stamp.required.empty() && !requiredHeld(origin, w, stamp.required)) return false;
   // Eight pixels at a time; a word that is not whole puts the page's bytes it does not write
   // back as they were.
   for (const PixelStamp::PlacedWord& word : placed.opaque) std::memcpy(origin + word.offset, &word.colour, 8);
@@ -732,15 +811,6 @@ bool Platform::putStamp(int x, int y, const PixelStamp& stamp) {
     std::memcpy(origin + word.offset, &under, sizeof under);
   }
   p.touched[p.drawPage] = true;
-  // Text cells wholly under a filled box, as fillBox blanks them.
-  const int ch = p.cellHeight;
-  for (const PixelStamp::Rect& b : stamp.blanked) {
-    int left = x + b.left, right = x + b.right, top = y + b.top, bottom = y + b.bottom;
-    int firstRow = (top + ch - 1) / ch, lastRow = std::min((bottom + 1) / ch, p.textRows) - 1;
-    int firstCol = (left + 7) / 8, lastCol = std::min((right + 1) / 8, kTextColumns) - 1;
-    for (int row = firstRow; row <= lastRow; ++row) {
-      for (int col = firstCol; col <= lastCol; ++col) p.shadows[p.drawPage][row][col] = ' ';
-    }
-  }
+  if (!stamp.blanked.empty()) blankCells(p, x, y, stamp.blanked);
   return true;
 }

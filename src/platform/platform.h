@@ -167,11 +167,17 @@ struct PixelStamp {
     uint64_t colour = 0;  // the bits it puts (for a guard, its colour in every byte)
   };
   struct Placed {
-    int width = 0;                            // 0 until worked out
+    int width = 0, height = 0;                // the page's size, 0 until worked out
     size_t rows = 0, words = 0, guarded = 0;  // the sizes of the fields it was worked out from
-    std::vector<PlacedWord> opaque;           // eight pixels written whole, `keep` 0
-    std::vector<PlacedWord> masked;           // the others, in the order of the rows
-    std::vector<PlacedWord> guards;           // when `guardWords`, every guarded pixel
+    // Whether it fits the page: kNothing when it writes no pixel, kNowhere when no origin keeps
+    // it a pixel inside the page; else the origins that do are left..left + across,
+    // top..top + down.
+    enum Fit : uint8_t { kOnPage, kNothing, kNowhere } fit = kOnPage;
+    int64_t left = 0, top = 0;
+    uint64_t across = 0, down = 0;
+    std::vector<PlacedWord> opaque;  // eight pixels written whole, `keep` 0
+    std::vector<PlacedWord> masked;  // the others, in the order of the rows
+    std::vector<PlacedWord> guards;  // when `guardWords`, every guarded pixel
     bool guardWords = false;
   };
   mutable Placed placed;
