@@ -184,6 +184,32 @@ TEST_F(Drawing, LinesGiveTheirContractsPixelsInEveryDirectionStyleAndClip) {
   }
 }
 
+// Lines met by the page's corners: through a corner pixel, ending or starting on it from off the
+// page, and passing a pixel outside it, at every slope into and out of the page.
+TEST_F(Drawing, LinesCutAtThePagesCornersGiveTheirContractsPixels) {
+  Platform reference{headlessOptions(dir.path)};
+  const int corners[][2] = {{0, 0}, {639, 0}, {0, 349}, {639, 349}};
+  int lines = 0;
+  for (auto [cx, cy] : corners) {
+    for (int dx = -36; dx <= 36; dx += 5) {
+      for (int dy = -36; dy <= 36; dy += 3) {
+        for (int miss : {0, 1}) {
+          int x = cx + (cx ? miss : -miss), y = cy + (cy ? miss : -miss);
+          const int ends[][4] = {{x - dx, y - dy, x + dx, y + dy}, {x - dx, y - dy, x, y}, {x, y, x + dx, y + dy}};
+          for (const auto& e : ends) {
+            int colour = 1 + lines % 15;
+            p.line(e[0], e[1], e[2], e[3], colour);
+            referenceLine(reference, e[0], e[1], e[2], e[3], colour, -1);
+            ++lines;
+          }
+        }
+        ASSERT_EQ(p.pagePixels(0), reference.pagePixels(0))
+            << "corner " << cx << "," << cy << " slope " << dx << "/" << dy;
+      }
+    }
+  }
+}
+
 // Solid columns and box sides: clipped at either end of the page, off it at either side, drawn up
 // or down, and the four sides of solid boxes partly off the page.
 TEST_F(Drawing, SolidColumnsAndBoxSidesGiveTheirContractsPixels) {
