@@ -158,9 +158,10 @@ struct PixelStamp {
   Rect reach;  // every pixel written: it must lie a pixel inside the page
   Rect reads;  // every pixel the drawing reads or draws: the text waiting there is drawn first
 
-  // How putStamp puts the stamp down on a page `width` pixels wide, worked out from the fields
-  // above when it is first put there (they are not changed once it has been): the words written
-  // as offsets from the origin, and the guarded pixels read a word at a time.
+  // How putStamp puts the stamp down on a page of the size it was last put on, worked out from
+  // the fields above when it is first put there (they are not changed once it has been): where
+  // its origin may go, the words written as offsets from the origin, and the guarded pixels read
+  // a word at a time.
   struct PlacedWord {
     int64_t offset = 0;
     uint64_t keep = 0;    // the page's bits the word leaves (for a guard, the bytes not looked at)
