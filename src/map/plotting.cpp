@@ -304,12 +304,39 @@ void stationLabel(Station& st, std::string_view rec, std::string_view symbol, fl
   drawCallLabel(st, at.x, at.y, symbol, age, mark, field(rec, positionField::callsign));
 }
 
+// Where a station's drawing has got to, for the trace the error report shows. The trace text
+// itself is written only when a step fails (or when the drawing writes a text of its own), as
+// each step would have left it.
+struct DrawingTrace {
+  enum Step { started, drawingSymbol, symbolDrawn, written } step = started;
+  char symbol = 0;
+  float course = 0, speed = 0;  // of the symbol being drawn
+  void leave(std::string& trace) const {
+    switch (step) {
+      case started:
+        trace = "In DrwUnit. Sym=";
+        trace.push_back(symbol);
+        break;
+      case drawingSymbol:
+        trace = symbolTrace(symbol, course, speed);
+        break;
+      case symbolDrawn:
+        trace = "Finished Draw Symbol";
+        break;
+      case written:
+        break;
+    }
+  }
+};
+
 // The range circle of the record's power-height-gain or DF-strength figures.
-float rangeCircle(Station& st, float lat, float lon, const Motion& m, float strengthIndex, int colour) {
+float rangeCircle(Station& st, float lat, float lon, const Motion& m, float strengthIndex, int colour,
+                  DrawingTrace& trace) {
   int plot = circlePlotMode(st);
   CircleFigures f = circleFigures(m.circleText, plot);
   st.errors.traceText =
       "HGDR=" + numberText(f.height) + numberText(f.gain) + numberText(f.directivity) + numberText(f.range);
+  trace.step = DrawingTrace::written;
   Offset o;
   if (f.directivity != 0) o = motionOffset(st, f.directivity, f.range / 3);
   ScreenPoint centre = project(st, lat + o.dLat, lon - o.dLon);
@@ -328,23 +355,16 @@ float rangeCircle(Station& st, float lat, float lon, const Motion& m, float stre
   return f.range;
 }
 
-}  // namespace
-
-float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
-              float strengthIndex, int mode) {
-  const char symbolChar = flag(record, positionField::symbol);
-  const std::string_view symbol(&symbolChar, 1);
-  writeTrace(st.errors.traceText, "In DrwUnit. Sym=");
-  st.errors.traceText.push_back(symbolChar);
+// DrwUnit but for its trace, which `trace` follows.
+float plotStation(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
+                  float strengthIndex, int mode, DrawingTrace& trace) {
+  const std::string_view symbol(&trace.symbol, 1);
   Ages ages{st, record};
   const float age = ages.fading();
   int colour = stationColour(st, record, symbol, mode, age);
   Degrees d = positionToDegrees(record);
   float lat = d.latitude, lon = d.longitude;
-  if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) {
-    writeTrace(st.errors.traceText, "Finished DrwUnit");
-    return eraseOrRange;
-  }
+  if ((lat == 0 && lon == 0) || !isVisible(st, symbol, mark, showJustFilter, colour)) return eraseOrRange;
   MapState& map = st.map;
   if (eraseOrRange != 0) {
     colour = kLightCyan;
@@ -364,12 +384,18 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
     symbolColour = colour;
   }
   if (map.view.perspective) raiseInPerspective(st, record, at);
-  if (!at.drawn) {
-    writeTrace(st.errors.traceText, "Finished DrwUnit");
-    return eraseOrRange;
-  }
+  if (!at.drawn) return eraseOrRange;
   bool inRange = withinLimit(m.course) && withinLimit(m.speed) && withinLimit(at.x) && withinLimit(at.y);
-  if (circlePlotMode(st) != 2 && inRange) DrawSymbol(st, symbol, m.course, m.speed, at.x, at.y, symbolColour, width);
+  if (circlePlotMode(st) != 2 && inRange) {
+    trace.step = DrawingTrace::drawingSymbol;
+    trace.course = m.course, trace.speed = m.speed;
+    if (drawSymbolUntraced(st, trace.symbol, m.course, m.speed, at.x, at.y, symbolColour, width)) {
+      trace.step = DrawingTrace::symbolDrawn;
+    } else {
+      st.errors.traceText = symbolTrace(trace.symbol, m.course, m.speed);
+      trace.step = DrawingTrace::written;
+    }
+  }
   if (symbol == "l") {
     map.lastVectorX = at.x;
     map.lastVectorY = at.y;
@@ -379,7 +405,23 @@ float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float ma
   if (symbol == "\\") bearingLine(st, lat, lon, m, at);
   stationLabel(st, record, symbol, mark, colour, age, at);
   float result = eraseOrRange;
-  if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour);
+  if (circlePlotMode(st) != 0) result = rangeCircle(st, lat, lon, m, strengthIndex, colour, trace);
+  return result;
+}
+
+}  // namespace
+
+float DrwUnit(Station& st, float eraseOrRange, std::string_view record, float mark, std::string_view showJustFilter,
+              float strengthIndex, int mode) {
+  DrawingTrace trace;
+  trace.symbol = flag(record, positionField::symbol);
+  float result = eraseOrRange;
+  try {
+    result = plotStation(st, eraseOrRange, record, mark, showJustFilter, strengthIndex, mode, trace);
+  } catch (...) {
+    trace.leave(st.errors.traceText);
+    throw;
+  }
   writeTrace(st.errors.traceText, "Finished DrwUnit");
   return result;
 }

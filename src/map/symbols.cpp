@@ -1007,24 +1007,32 @@ void drawSmallCircle(Station& st, int x, int y, int radius, int colour) {
   p.circle(x, y, radius, colour);
 }
 
+std::string symbolTrace(char symbol, float course, float speed) {
+  return "DrawSymbol=" + std::string(1, symbol) + "  CSE,SPD=" + traceNumber(course) + traceNumber(speed);
+}
+
+bool drawSymbolUntraced(Station& st, char symbol, float course, float speed, float x, float y, int colour,
+                        float width) {
+  if (!(x == x) || !(y == y)) return false;
+  drawSymbolAt(st, symbol, course, speed, x, y, colour, width);
+  return true;
+}
+
 void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
                 float width) {
   char s = symbol.empty() ? ' ' : symbol[0];
   // The trace names the symbol and its course and speed; the numbers are written out only when
   // the trace can be read: after a symbol that cannot be placed, or an error trapped while drawing.
   static constexpr std::string_view traceLabel = "DrawSymbol=";
-  auto fullTrace = [&] {
-    st.errors.traceText = std::string(traceLabel) + s + "  CSE,SPD=" + traceNumber(course) + traceNumber(speed);
-  };
   if (!(x == x) || !(y == y)) {
-    fullTrace();
+    st.errors.traceText = symbolTrace(s, course, speed);
     return;
   }
   writeTrace(st.errors.traceText, traceLabel);
   try {
     drawSymbolAt(st, s, course, speed, x, y, colour, width);
   } catch (...) {
-    if (st.errors.traceText == traceLabel) fullTrace();
+    if (st.errors.traceText == traceLabel) st.errors.traceText = symbolTrace(s, course, speed);
     throw;
   }
   writeTrace(st.errors.traceText, "Finished Draw Symbol");

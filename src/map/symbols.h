@@ -38,6 +38,12 @@ const std::array<std::string_view, 22>& smallGlyphs();
 // shape (units digit) and the colour (tens), and `width` is a corridor half-width in pixels.
 void DrawSymbol(Station& st, std::string_view symbol, float course, float speed, float x, float y, int colour,
                 float width);
+// DrawSymbol of the one-character `symbol` leaving the trace alone, for a caller that keeps the
+// trace itself: false, drawing nothing, where DrawSymbol would leave symbolTrace as the trace (x
+// or y not a number). A failure while drawing leaves symbolTrace for DrawSymbol.
+bool drawSymbolUntraced(Station& st, char symbol, float course, float speed, float x, float y, int colour, float width);
+// The trace naming a symbol being drawn, its course and its speed.
+std::string symbolTrace(char symbol, float course, float speed);
 
 // The whole circle Platform::circle draws round (x, y) with `radius` and the default aspect, put
 // down from a kept drawing of it where that comes out the same (the station marks plotted again

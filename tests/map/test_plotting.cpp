@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "core/text.h"
 #include "map/map_fixture.h"
 #include "map/plotting.h"
+#include "map/refused_allocation.h"
 #include "stations/position_text.h"
 
 namespace {
@@ -353,4 +355,48 @@ TEST(DrwUnit, HighlightErasesTheLastVector) {
   DrwUnit(f.st, 1, record("HOOKED", '@', "201430/", lat0 + 0.05f, lon0, '/'), 0, "", 0, 0);
   EXPECT_EQ(f.at(340, 175), 0);
   EXPECT_EQ(f.colourAt(lat0 + 0.05f, lon0), 11);
+}
+
+namespace {
+
+// The trace left by a drawing of `rec` whose next allocation fails.
+std::string traceWhenFailing(PlotFixture& f, const std::string& rec) {
+  refuseAllocationAfter(0);
+  try {
+    DrwUnit(f.st, 0, rec, 0, "", 0, 0);
+  } catch (const std::bad_alloc&) {
+    refuseAllocationAfter(-1);
+    return f.st.errors.traceText;
+  }
+  refuseAllocationAfter(-1);
+  return "(nothing failed)";
+}
+
+}  // namespace
+
+TEST(DrwUnit, AFailedStepLeavesTheStepItFailedInAsTrace) {
+  // A symbol drawn for the first time is kept, which allocates: the failure is inside its drawing
+  // and the trace names the symbol, its course and its speed.
+  {
+    PlotFixture f;
+    DrwUnit(f.st, 0, record("K3TRC", '@', "201430/", lat0, lon0, '#'), 0, "", 0, 0);
+    f.st.map.view.scale = 4096;  // a scale no other drawing here keeps the building at
+    EXPECT_EQ(traceWhenFailing(f, record("K3TRC", '@', "201430/", lat0, lon0, 'h', "090/020")),
+              "DrawSymbol=h  CSE,SPD= 90 20");
+  }
+  // The range circle's figures are written to the trace, which allocates: after the symbol, or
+  // with no symbol drawn (the strength plot) straight after the drawing began.
+  struct Case {
+    int circlePlot;
+    const char* trace;
+  };
+  for (Case c : {Case{1, "Finished Draw Symbol"}, Case{2, "In DrwUnit. Sym=#"}}) {
+    PlotFixture f;
+    f.st.df.circlePlot = c.circlePlot;
+    std::string rec = record("K3TRC", '@', "201430/", lat0, lon0, '#', "PHG5130");
+    for (int i = 0; i < 2; ++i) DrwUnit(f.st, 0, rec, 0, "", 0, 0);  // the symbol is kept and put down
+    EXPECT_EQ(traceWhenFailing(f, rec), c.trace) << c.circlePlot;
+    DrwUnit(f.st, 0, rec, 0, "", 0, 0);
+    EXPECT_EQ(f.st.errors.traceText, "Finished DrwUnit") << "nothing failing";
+  }
 }
