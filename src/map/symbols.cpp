@@ -862,35 +862,49 @@ struct PackedKey {
   bool operator==(const PackedKey&) const = default;
 };
 
-bool packKey(const StampKey& k, PackedKey& packed) {
-  if (k.symbol == 'l' || !(k.scale == k.scale) || !(k.verticalScale == k.verticalScale) || !(k.penTurn == k.penTurn))
-    return false;
+// The packed key of the fields of a StampKey other than the area symbol's; false for the area
+// symbol or a number that is no number.
+bool packFields(char symbol, uint8_t colour, uint8_t penColour, bool tint, int turn, float scale, float verticalScale,
+                double penTurn, int width, int height, int colours, PackedKey& packed) {
+  if (symbol == 'l' || !(scale == scale) || !(verticalScale == verticalScale) || !(penTurn == penTurn)) return false;
   auto bits = [](auto v) {
     uint64_t b = 0;
     std::memcpy(&b, &v, sizeof v);
     return b;
   };
-  packed.words[0] = static_cast<unsigned char>(k.symbol) | uint64_t{k.colour} << 8 | uint64_t{k.penColour} << 16 |
-                    uint64_t{k.tint} << 24 | uint64_t{static_cast<uint32_t>(k.turn)} << 32;
-  packed.words[1] = bits(k.scale) | bits(k.verticalScale) << 32;
-  packed.words[2] = bits(k.penTurn);
-  packed.words[3] = static_cast<uint32_t>(k.width) | uint64_t{static_cast<uint32_t>(k.height)} << 32;
-  packed.words[4] = static_cast<uint32_t>(k.colours);
+  packed.words[0] = static_cast<unsigned char>(symbol) | uint64_t{colour} << 8 | uint64_t{penColour} << 16 |
+                    uint64_t{tint} << 24 | uint64_t{static_cast<uint32_t>(turn)} << 32;
+  packed.words[1] = bits(scale) | bits(verticalScale) << 32;
+  packed.words[2] = bits(penTurn);
+  packed.words[3] = static_cast<uint32_t>(width) | uint64_t{static_cast<uint32_t>(height)} << 32;
+  packed.words[4] = static_cast<uint32_t>(colours);
   return true;
+}
+
+bool packKey(const StampKey& k, PackedKey& packed) {
+  return packFields(k.symbol, k.colour, k.penColour, k.tint, k.turn, k.scale, k.verticalScale, k.penTurn, k.width,
+                    k.height, k.colours, packed);
+}
+
+// The drawing last put down for each symbol and colour, found again without hashing: a map
+// redraws the same few symbols over and over.
+struct Recent {
+  PackedKey key;
+  const KeptSymbol* symbol = nullptr;
+};
+std::array<Recent, 128 * 16>& recentSymbols() {
+  static std::array<Recent, 128 * 16> recent;
+  return recent;
+}
+Recent& recentSymbol(char symbol, uint8_t colour) {
+  return recentSymbols()[static_cast<unsigned char>(symbol) % 128 * 16u + (colour & 15u)];
 }
 
 // The kept drawing of the symbol `key` names, drawn and kept first when it is new.
 const KeptSymbol& keptSymbol(Station& st, const StampKey& key, float course, int colour, double areaDx, double areaDy,
                              float width) {
   static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
-  // The drawing last put down for each symbol and colour, found again without hashing: a map
-  // redraws the same few symbols over and over.
-  struct Recent {
-    PackedKey key;
-    const KeptSymbol* symbol = nullptr;
-  };
-  static std::array<Recent, 128 * 16> recent;
-  Recent& last = recent[static_cast<unsigned char>(key.symbol) % 128 * 16u + (key.colour & 15u)];
+  Recent& last = recentSymbol(key.symbol, key.colour);
   PackedKey packed;
   const bool packable = packKey(key, packed);
   if (packable && last.symbol != nullptr && last.key == packed) return *last.symbol;
@@ -898,7 +912,7 @@ const KeptSymbol& keptSymbol(Station& st, const StampKey& key, float course, int
   if (at == kept.end()) {
     if (kept.size() >= 4096) {
       kept.clear();
-      recent.fill(Recent{});
+      recentSymbols().fill(Recent{});
     }
     at = kept.emplace(key, keepSymbol(st, key.symbol, course, colour, areaDx, areaDy, width)).first;
   }
@@ -918,24 +932,42 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   const Dependence& d = dependences()[code];
   Platform& p = st.platform;
   const Pen& pen = st.map.pen;
-  const int pageWidth = p.width(), pageHeight = p.height();
-  StampKey key;
-  key.symbol = s;
-  key.colour = static_cast<uint8_t>(colour);
+  const int pageWidth = p.width(), pageHeight = p.height(), colours = p.colours();
   bool glyphDrawn = !(s >= '0' && s <= '9') && !(s >= 'A' && s <= 'J');
   // The other symbols begin with the centre pixel, which sets the pen's colour.
-  if (!glyphDrawn) key.penColour = static_cast<uint8_t>(pen.colour & 255);
-  if (s >= 'A' && s <= 'J') key.verticalScale = st.screen.verticalScale;
-  key.tint = d.tint && st.map.features.tint;
+  const uint8_t penColour = glyphDrawn ? 0 : static_cast<uint8_t>(pen.colour & 255);
+  const float verticalScale = s >= 'A' && s <= 'J' ? st.screen.verticalScale : 0;
+  const bool tint = d.tint && st.map.features.tint;
+  int turn = 0;
   if (d.course) {
     double a = std::trunc(-static_cast<double>(course));
-    key.turn = a <= 0 && a >= -360 ? static_cast<int>(a) : 0;
+    turn = a <= 0 && a >= -360 ? static_cast<int>(a) : 0;
   }
-  if (d.scale) key.scale = st.map.view.scale;
-  key.penTurn = pen.turnAngle;
-  key.width = pageWidth, key.height = pageHeight, key.colours = p.colours();
-  if (s == 'l') key.areaColour = colour, key.areaDx = areaDx, key.areaDy = areaDy, key.areaWidth = width;
-  const KeptSymbol& k = keptSymbol(st, key, course, colour, areaDx, areaDy, width);
+  const float scale = d.scale ? st.map.view.scale : 0;
+  // The drawing put down last for the symbol and colour is most often the one.
+  PackedKey packed;
+  const Recent& last = recentSymbol(s, static_cast<uint8_t>(colour));
+  const KeptSymbol* found = nullptr;
+  if (last.symbol != nullptr &&
+      packFields(s, static_cast<uint8_t>(colour), penColour, tint, turn, scale, verticalScale, pen.turnAngle, pageWidth,
+                 pageHeight, colours, packed) &&
+      last.key == packed)
+    found = last.symbol;
+  if (found == nullptr) {
+    StampKey key;
+    key.symbol = s;
+    key.colour = static_cast<uint8_t>(colour);
+    key.penColour = penColour;
+    key.verticalScale = verticalScale;
+    key.tint = tint;
+    key.turn = turn;
+    key.scale = scale;
+    key.penTurn = pen.turnAngle;
+    key.width = pageWidth, key.height = pageHeight, key.colours = colours;
+    if (s == 'l') key.areaColour = colour, key.areaDx = areaDx, key.areaDy = areaDy, key.areaWidth = width;
+    found = &keptSymbol(st, key, course, colour, areaDx, areaDy, width);
+  }
+  const KeptSymbol& k = *found;
   int ix = static_cast<int>(x), iy = static_cast<int>(y);
   if (!k.stampable) return false;
   // Every stroke of a kept symbol lies within stampReach of its centre: one farther off the page
