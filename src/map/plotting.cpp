@@ -181,6 +181,16 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
   return filter == "DoL" && colour != kDarkGrey;
 }
 
+// Three digits read at once; false for anything else.
+bool threeDigits(std::string_view text, float& value) {
+  if (text.size() != 3) return false;
+  unsigned a = static_cast<unsigned char>(text[0]) - '0', b = static_cast<unsigned char>(text[1]) - '0',
+           c = static_cast<unsigned char>(text[2]) - '0';
+  if (a >= 10 || b >= 10 || c >= 10) return false;
+  value = static_cast<float>(a * 100 + b * 10 + c);
+  return true;
+}
+
 // A course or speed field that is not three digits: one holding "%" counts as 0, anything else
 // is read as val reads it.
 [[gnu::noinline]] float oddMotionField(std::string_view text) {
@@ -191,12 +201,14 @@ bool isVisible(const Station& st, std::string_view symbol, float mark, std::stri
 // A number in a course or speed field.
 float motionField(std::string_view rec, positionField::F f) {
   std::string_view text = field(rec, f);
-  if (text.size() == 3) {
-    unsigned a = static_cast<unsigned char>(text[0]) - '0', b = static_cast<unsigned char>(text[1]) - '0',
-             c = static_cast<unsigned char>(text[2]) - '0';
-    if (a < 10 && b < 10 && c < 10) return static_cast<float>(a * 100 + b * 10 + c);
-  }
-  return oddMotionField(text);
+  float value = 0;
+  return threeDigits(text, value) ? value : oddMotionField(text);
+}
+
+// A bearing or its quality as val reads it; three digits are read at once.
+float bearingField(std::string_view text) {
+  float value = 0;
+  return threeDigits(text, value) ? value : static_cast<float>(val(text));
 }
 
 struct Placed {
@@ -280,8 +292,8 @@ void courseVector(Station& st, std::string_view symbol, const Motion& m, const P
 }
 
 void bearingLine(Station& st, float lat, float lon, const Motion& m, const Placed& at) {
-  float bearing = static_cast<float>(val(m.bearingText));
-  float quality = static_cast<float>(val(m.qualityText));
+  float bearing = bearingField(m.bearingText);
+  float quality = bearingField(m.qualityText);
   if (!(bearing > 0) || !(quality >= 1) || !st.map.features.showHeadings) return;
   int r = static_cast<int>(std::fmod(quality, 100.0f));
   int style = r >= 8 ? -1 : (1 << (2 * r)) - 1;
