@@ -3,6 +3,7 @@
 #include "map/plotting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,16 +31,14 @@ int circlePlotMode(const Station& st) {
   return st.ui.phgCircles ? -1 : 0;
 }
 
-// "WIDE" in any case: the alias of a wide-area digipeater.
+// "WIDE" in any case: the alias of a wide-area digipeater. The four bytes are read as one word
+// with each one's lower-case bit set, which only 'W' or 'w' turn into 'w' (and so on).
 bool isWide(std::string_view alias) {
-  static constexpr std::string_view wide = "WIDE";
-  if (alias.size() != wide.size()) return false;
-  for (size_t i = 0; i < wide.size(); ++i) {
-    char c = alias[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wide[i]) return false;
-  }
-  return true;
+  if (alias.size() != 4) return false;
+  uint32_t word = 0;
+  std::memcpy(&word, alias.data(), sizeof word);
+  static_assert(std::endian::native == std::endian::little, "the alias is read low byte first");
+  return (word | 0x20202020u) == ('w' | 'i' << 8 | 'd' << 16 | uint32_t{'e'} << 24);
 }
 
 // Six digits read at once, as 24 x the first pair + the second + the third / 60; false for
