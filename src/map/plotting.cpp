@@ -43,7 +43,7 @@ bool isWide(std::string_view alias) {
 
 // Six digits read at once, as 24 x the first pair + the second + the third / 60; false for
 // anything else.
-bool sixDigitHours(std::string_view digits, float& hours) {
+[[gnu::always_inline]] inline bool sixDigitHours(std::string_view digits, float& hours) {
   if (digits.size() < 6) return false;
   uint32_t head = 0;
   uint16_t tail = 0;
@@ -75,7 +75,7 @@ bool sixDigitHours(std::string_view digits, float& hours) {
 }
 
 // DDHHMM in hours; six digits are read at once.
-float stampHours(std::string_view digits) {
+[[gnu::always_inline]] inline float stampHours(std::string_view digits) {
   float hours = 0;
   return sixDigitHours(digits, hours) ? hours : oddStampHours(digits);
 }
