@@ -503,7 +503,7 @@ struct FillWork {
 // where the fill reads, a cell at a time as it gets there; without, no cell is looked at.
 template <bool textWaits>
 void fillWithin(Platform::Impl& p, int x, int y, uint8_t c, int x0, int x1, int y0, int y1) {
-  auto settle = [&p](int py, int from, int to) {
+  auto settle = [&](int py, int from, int to) {
     if constexpr (textWaits) settleUnder(p, py, py, from, to);
   };
   uint8_t* page = p.pages[p.drawPage].data();
