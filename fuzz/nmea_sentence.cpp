@@ -54,15 +54,10 @@ void prepare(Harness& h, uint8_t modes) {
   st.nav.arnavMode = false;
 }
 
+// The own receiver's sentence as the main loop takes it; a fix committed is a whole record.
 void ownSentence(Station& st, const std::string& line) {
-  st.lists.currentStation = 0;
-  st.decode.commitNow = false;
-  std::string report = st.loop.reportLine;
-  parseNmeaSentence(st, line, 0, "W1OWN     ", report);
-  if (st.decode.commitNow) {
-    require(report.size() == positionWidth);
-    commit(st, 0, report);
-  }
+  takeOwnSentence(st, line);
+  if (st.decode.commitNow) require(st.loop.reportLine.size() == positionWidth);
 }
 
 void packet(Station& st, const std::string& line) {

@@ -242,3 +242,27 @@ TEST(MapmakerLocal, RefusesWhatItCannotBuild) {
   EXPECT_NE(log.str().find("cannot open shapefile /nonexistent.shp"), std::string::npos) << log.str();
   EXPECT_FALSE(fs::exists(d.path / "MAPS" / "LOC16.MAP"));
 }
+
+// A broken or missing extract is an error, and reading one leaves no file open behind it: a
+// session that tries many files must not run out of descriptors.
+TEST(MapmakerLocal, BrokenExtractsAreRefusedWithoutKeepingTheFileOpen) {
+  auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); };
+  Dir d;
+  GeoBox box{38, 40, 76, 78};
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {{"empty.osm.pbf", ""},
+                        {"short.osm.pbf", "AA"},
+                        {"header.osm.pbf", std::string("\x7f\x00\x00\x00junk", 8)},
+                        {"text.osm", "<osm><node"}};
+  for (const Case& c : cases) {
+    std::string path = (d.path / c.name).string();
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    auto before = openFiles();
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(readOsm(path, box).error.empty()) << c.name;
+    EXPECT_EQ(openFiles(), before) << c.name;
+  }
+  EXPECT_FALSE(readOsm((d.path / "missing.osm.pbf").string(), box).error.empty());
+}

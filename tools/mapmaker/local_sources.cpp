@@ -1,8 +1,13 @@
 // Reading OpenStreetMap extracts (libosmium) and TIGER/Line shapefiles (shapelib) for local maps.
 #include "mapmaker/local_sources.h"
 
+#include <fcntl.h>
 #include <shapefil.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +19,35 @@
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/visitor.hpp>
+#include <stdexcept>
 #include <utility>
 
 namespace {
+
+// A whole file mapped into memory for reading (its descriptor closed at once), unmapped when it goes.
+struct MappedFile {
+  const char* data = "";
+  size_t size = 0;
+  bool open(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0;
+    if (ok && info.st_size > 0) {
+      void* at = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      ok = at != MAP_FAILED;
+      if (ok) {
+        data = static_cast<const char*>(at);
+        size = static_cast<size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+    return ok;
+  }
+  ~MappedFile() {
+    if (size > 0) munmap(const_cast<char*>(data), size);
+  }
+};
 
 bool is(const char* value, const char* wanted) { return value && std::strcmp(value, wanted) == 0; }
 
@@ -182,7 +213,15 @@ LocalSource readOsm(const std::string& path, const GeoBox& box) {
     osmium::handler::NodeLocationsForWays<Index> locations{index};
     locations.ignore_errors();
     WayCollector collector{box, result};
-    osmium::io::Reader reader{path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way};
+    // A PBF file is read through a mapping of it: the library's PBF reader leaves the descriptor
+    // it opened itself open when the file turns out broken.
+    osmium::io::File file{path};
+    MappedFile mapped;
+    if (file.format() == osmium::io::file_format::pbf) {
+      if (!mapped.open(path)) throw std::runtime_error(std::string("cannot read: ") + std::strerror(errno));
+      file = osmium::io::File{mapped.data, mapped.size, "pbf"};
+    }
+    osmium::io::Reader reader{file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way};
     osmium::apply(reader, locations, collector);
     reader.close();
   } catch (const std::exception& e) {
