@@ -109,9 +109,18 @@ std::string padLeft(std::string_view s, int n) {
 }
 
 std::string zeroPad(long value, int width) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  char digits[24];  // the last digit first
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  std::string text;
+  if (value < 0) text.push_back('-');
+  if (width > count) text.append(static_cast<size_t>(width - count), '0');
+  while (count) text.push_back(digits[--count]);
+  return text;
 }
 
 namespace {

@@ -881,11 +881,6 @@ bool packFields(char symbol, uint8_t colour, uint8_t penColour, bool tint, int t
   return true;
 }
 
-bool packKey(const StampKey& k, PackedKey& packed) {
-  return packFields(k.symbol, k.colour, k.penColour, k.tint, k.turn, k.scale, k.verticalScale, k.penTurn, k.width,
-                    k.height, k.colours, packed);
-}
-
 // The drawing last put down for each symbol and colour, found again without hashing: a map
 // redraws the same few symbols over and over.
 struct Recent {
@@ -904,10 +899,6 @@ Recent& recentSymbol(char symbol, uint8_t colour) {
 const KeptSymbol& keptSymbol(Station& st, const StampKey& key, float course, int colour, double areaDx, double areaDy,
                              float width) {
   static std::unordered_map<StampKey, KeptSymbol, StampKeyHash> kept;
-  Recent& last = recentSymbol(key.symbol, key.colour);
-  PackedKey packed;
-  const bool packable = packKey(key, packed);
-  if (packable && last.symbol != nullptr && last.key == packed) return *last.symbol;
   auto at = kept.find(key);
   if (at == kept.end()) {
     if (kept.size() >= 4096) {
@@ -917,7 +908,6 @@ const KeptSymbol& keptSymbol(Station& st, const StampKey& key, float course, int
     at = kept.emplace(key, keepSymbol(st, key.symbol, course, colour, areaDx, areaDy, width)).first;
   }
   // The map's entries stay where they are as it grows, until it is cleared.
-  if (packable) last = Recent{packed, &at->second};
   return at->second;
 }
 
@@ -946,13 +936,10 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
   const float scale = d.scale ? st.map.view.scale : 0;
   // The drawing put down last for the symbol and colour is most often the one.
   PackedKey packed;
-  const Recent& last = recentSymbol(s, static_cast<uint8_t>(colour));
-  const KeptSymbol* found = nullptr;
-  if (last.symbol != nullptr &&
-      packFields(s, static_cast<uint8_t>(colour), penColour, tint, turn, scale, verticalScale, pen.turnAngle, pageWidth,
-                 pageHeight, colours, packed) &&
-      last.key == packed)
-    found = last.symbol;
+  const bool packable = packFields(s, static_cast<uint8_t>(colour), penColour, tint, turn, scale, verticalScale,
+                                   pen.turnAngle, pageWidth, pageHeight, colours, packed);
+  Recent& last = recentSymbol(s, static_cast<uint8_t>(colour));
+  const KeptSymbol* found = packable && last.symbol != nullptr && last.key == packed ? last.symbol : nullptr;
   if (found == nullptr) {
     StampKey key;
     key.symbol = s;
@@ -966,6 +953,7 @@ bool stampSymbol(Station& st, char s, float course, float speed, double x, doubl
     key.width = pageWidth, key.height = pageHeight, key.colours = colours;
     if (s == 'l') key.areaColour = colour, key.areaDx = areaDx, key.areaDy = areaDy, key.areaWidth = width;
     found = &keptSymbol(st, key, course, colour, areaDx, areaDy, width);
+    if (packable) last = Recent{packed, found};
   }
   const KeptSymbol& k = *found;
   int ix = static_cast<int>(x), iy = static_cast<int>(y);

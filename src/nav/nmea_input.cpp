@@ -37,14 +37,6 @@ void framedText(Station& st, int row, int col, const std::string& text, int colo
   p.box(x1, (row - 1) * h, x2, row * h, colour);
 }
 
-// `value` (0 or more, below 10 to the `width`) as `width` digits, zero-padded.
-std::string digitsOf(int value, int width) {
-  std::string text(static_cast<size_t>(width), '0');
-  for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10)
-    text[static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
-  return text;
-}
-
 // The number the digits of `text` at `from` (two, four) make; the clock's own texts hold only digits.
 int digitsAt(std::string_view text, size_t from, size_t count) {
   int value = 0;
@@ -58,7 +50,7 @@ bool startsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s
 // so "92.94" and "092.9" both give "092" and a receiver that pads its fields reads as it sends.
 std::string threeDigits(std::string_view field) {
   double v = std::clamp(val(field), 0.0, 999.0);
-  return digitsOf(static_cast<int>(v), 3);
+  return zeroPad(static_cast<long>(v), 3);
 }
 
 // The field at the cursor up to its comma (or the end of the line).
@@ -88,7 +80,7 @@ std::string shiftedDay(Station& st, int day, int by) {
   int d = day + by;
   if (d > length(month)) d = 1;
   if (d < 1) d = length(month - 1);
-  return digitsOf(d, 2);
+  return zeroPad(d, 2);
 }
 
 // The UTC day of a GPS time: the PC clock's day, moved when local midnight lies between the two.

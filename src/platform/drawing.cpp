@@ -746,10 +746,6 @@ uint64_t everyByte(uint8_t b) { return 0x0101010101010101ULL * b; }
 // Whether any of the eight bytes of `v` is zero.
 bool anyZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
 
-}  // namespace
-
-namespace {
-
 // Whether every pixel that must hold its colour holds it.
 [[gnu::noinline]] bool requiredHeld(const uint8_t* origin, int64_t w, const std::vector<PixelStamp::Guard>& required) {
   for (const PixelStamp::Guard& g : required) {

@@ -36,6 +36,10 @@ TEST(Text, SearchAndPadding) {
   EXPECT_EQ(padTo("ABCDE", 3), "ABC");
   EXPECT_EQ(padLeft("7", 3), "  7");
   EXPECT_EQ(zeroPad(45, 3), "045");
+  EXPECT_EQ(zeroPad(0, 2), "00");
+  EXPECT_EQ(zeroPad(1234, 2), "1234");
+  EXPECT_EQ(zeroPad(-7, 3), "-007");
+  EXPECT_EQ(zeroPad(-120, 0), "-120");
   EXPECT_EQ(rtrim("AB  "), "AB");
   EXPECT_EQ(trim("  AB "), "AB");
 }

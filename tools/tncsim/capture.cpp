@@ -193,13 +193,14 @@ class FileLines {
   std::string carried_;  // the start of a line that runs on into the next block
 };
 
-// Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
-// Checking only (`take` null), the monitor lines are passed over: any line is a good one.
+// Whether the capture file at `path` could be opened, `error` saying so when not.
 bool opened(const FileLines& lines, const std::string& path, std::string& error) {
   if (!lines.opened()) error = "cannot read capture file " + path;
   return lines.opened();
 }
 
+// Reads the capture file at `path` a line at a time, handing its steps to `take` as they are read.
+// Checking only (`take` null), the monitor lines are passed over: any line is a good one.
 template <typename Take>
 bool readCaptureFile(const std::string& path, std::string& error, Take take) {
   FileLines lines(path);
